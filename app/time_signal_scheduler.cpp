@@ -1,0 +1,94 @@
+// The schedule and the chimes. A row fires on the first tick that sees its second; a second
+// that no tick sees (the window thread was busy) is skipped with its row.
+#include "time_signal_scheduler.h"
+
+#include "app_paths.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace chimora {
+namespace {
+
+std::string twoDigits(int value) {
+    char text[8]; // room for any 16-bit value
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+} // namespace
+
+TimeSignalScheduler::TimeSignalScheduler(Engine& engine, const Settings& settings,
+                                         SchedulerSeams seams)
+    : engine_(engine), settings_(settings), seams_(seams),
+      songs_(engine, settings, seams.directorySearch, seams.fileReader, seams.renderPriority,
+             random_) {}
+
+void TimeSignalScheduler::onTimerTick() {
+    clock_.previousSecond = clock_.second;
+    storeTime(seams_.localTime.readLocalTime());
+    if (clock_.second != clock_.previousSecond) {
+        random_.nextRandom(); // drawn once per second seen, and discarded
+        runScheduleRow();
+    }
+    displayText_ = std::to_string(clock_.minute) + ":" + std::to_string(clock_.second);
+    seams_.repaint.requestRepaint();
+}
+
+void TimeSignalScheduler::runScheduleRow() {
+    const int minute = clock_.minute;
+    const int second = clock_.second;
+    const std::uint8_t* flags = settings_.featureFlags;
+    if ((minute == 15 || minute == 45) && second == 0) {
+        if (flags[SWITCH_QUARTER]) playChime(QUARTER_CHIME);
+    } else if (minute == 30 && second == 0) {
+        if (flags[SWITCH_HALF]) playChime(HALF_CHIME);
+    } else if (minute == 59 && second == 30) {
+        if (flags[SWITCH_MELODY]) playMelodyBeforeHour();
+    } else if (minute == 59 && second == 56) {
+        stopEverything();
+    } else if (minute == 59 && second == 57) {
+        if (flags[SWITCH_HOUR]) playChime(HOUR_CHIME);
+    }
+}
+
+// Picks among the song files named after the hour that is about to end: at 13:59:30 the
+// names beginning with "13".
+void TimeSignalScheduler::playMelodyBeforeHour() {
+    const auto name = songs_.pickRandomFile(songFolderPath(twoDigits(clock_.hour) + "*.mml"));
+    if (!name) return;
+    songs_.playSongFile(songFolderPath(*name));
+}
+
+void TimeSignalScheduler::stopEverything() {
+    std::lock_guard<std::mutex> lock(engine_.engineLock);
+    engine_.stopAllChannels();
+}
+
+void TimeSignalScheduler::listenRandom() {
+    {
+        std::lock_guard<std::mutex> lock(engine_.engineLock);
+        if (engine_.countActiveChannels() != 0) return;
+    }
+    storeTime(seams_.localTime.readLocalTime());
+    if (clock_.minute == 59) return;
+    const auto name = songs_.pickRandomFile(songFolderPath("*.mml"));
+    if (!name) return;
+    songs_.playSongFile(songFolderPath(*name));
+}
+
+void TimeSignalScheduler::storeTime(const LocalTime& time) {
+    clock_.second = time.second;
+    clock_.minute = time.minute;
+    clock_.hour = time.hour;
+}
+
+// The compiler refuses a running channel, so a channel that still plays (a song started from
+// the menu) is stopped first: the chime takes it over instead of being lost.
+void TimeSignalScheduler::playChime(std::span<const ChimeVoice> voices) {
+    std::lock_guard<std::mutex> lock(engine_.engineLock);
+    for (const ChimeVoice& voice : voices) engine_.stopChannel(voice.channel);
+    playChimeTexts(engine_, voices);
+}
+
+} // namespace chimora
