@@ -41,11 +41,19 @@ std::optional<std::string> SongFilePlayer::pickRandomFile(const std::string& wil
     return name;
 }
 
-bool SongFilePlayer::playSongFile(const std::string& path) {
+bool SongFilePlayer::playSongFile(const std::string& path, std::string* problem) {
+    std::string ignored;
+    std::string& why = problem != nullptr ? *problem : ignored;
     // A longer path would not fit the path buffer: no such file can be opened.
-    if (path.size() > PATH_BUFFER_CHARS - 1) return false;
+    if (path.size() > PATH_BUFFER_CHARS - 1) {
+        why = "the path is longer than " + std::to_string(PATH_BUFFER_CHARS - 1) + " characters";
+        return false;
+    }
     std::vector<std::uint8_t> bytes;
-    if (!fileReader_.readWholeFile(path, bytes)) return false;
+    if (!fileReader_.readWholeFile(path, bytes)) {
+        why = fileReader_.lastReadProblem();
+        return false;
+    }
     // The render thread runs at normal priority while the song is split and compiled.
     NormalPriorityScope normalPriority(renderPriority_);
     engine_.startSongFile(bytes, settings_.melodyGain);

@@ -18,6 +18,21 @@ const char* kindName(SignalKind kind) {
 
 bool isSong(SignalKind kind) { return kind == SignalKind::melody || kind == SignalKind::random; }
 
+// The song's name, "(none)" when no file matched, or why nothing was picked at all.
+std::string songPart(const StartedSignal& signal) {
+    switch (signal.outcome) {
+    case SignalOutcome::started: return signal.songName.empty() ? "(none)" : signal.songName;
+    case SignalOutcome::unreadable:
+        return (signal.songName.empty() ? "" : signal.songName + " ") +
+               (signal.problem.empty() ? "(unreadable)" : "(unreadable: " + signal.problem + ")");
+    case SignalOutcome::quietHours: return "(quiet hours)";
+    case SignalOutcome::busy: return "(not now: a song or chime is playing)";
+    case SignalOutcome::minute59:
+        return "(not now: minute 59 belongs to the melody and the hour signal)";
+    }
+    return "";
+}
+
 } // namespace
 
 std::string signalLine(const StartedSignal& signal) {
@@ -25,7 +40,11 @@ std::string signalLine(const StartedSignal& signal) {
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", signal.at.hour, signal.at.minute,
                   signal.at.second);
     std::string line = std::string(time) + " " + kindName(signal.kind);
-    if (isSong(signal.kind)) line += " " + (signal.songName.empty() ? "(none)" : signal.songName);
+    if (isSong(signal.kind)) {
+        line += " " + songPart(signal);
+    } else if (signal.outcome == SignalOutcome::quietHours) {
+        line += " (quiet hours)";
+    }
     return line;
 }
 

@@ -10,7 +10,9 @@
 namespace chimora {
 
 // "HH:MM:SS kind", and for a melody or random song a space and the file's name, or "(none)"
-// for a melody that found no song file; for example "13:59:30 melody 13b.mml".
+// when no song file matched; for example "13:59:30 melody 13b.mml". A signal that stayed
+// silent says why: "22:15:00 quarter (quiet hours)", "13:59:30 melody 13x.mml (unreadable: a
+// folder)", "14:03:12 random (not now: a song or chime is playing)".
 std::string signalLine(const StartedSignal& signal);
 
 // The four switches and the volume step as the menu names them, for example

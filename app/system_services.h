@@ -33,6 +33,10 @@ public:
 class SystemFileReader final : public FileReader {
 public:
     bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) override;
+    std::string lastReadProblem() const override { return problem_; }
+
+private:
+    std::string problem_; // set by the platforms that tell why a read failed
 };
 
 } // namespace chimora

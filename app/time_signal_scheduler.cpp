@@ -55,19 +55,35 @@ void TimeSignalScheduler::runScheduleRow() {
 // names beginning with "13".
 void TimeSignalScheduler::playMelodyBeforeHour() {
     const auto name = songs_.pickRandomFile(songFolderPath(twoDigits(clock_.hour) + "*.mml"));
-    const bool played = name && songs_.playSongFile(songFolderPath(*name));
-    report(SignalKind::melody, played ? *name : std::string());
+    if (isQuietNow()) {
+        report(SignalKind::melody, {}, SignalOutcome::quietHours);
+        return;
+    }
+    std::string problem;
+    const bool played = name && songs_.playSongFile(songFolderPath(*name), &problem);
+    reportSong(SignalKind::melody, name, played, problem);
 }
 
 void TimeSignalScheduler::stopEverything() { engine_.stopAllChannels(); }
 
 void TimeSignalScheduler::listenRandom() {
-    if (engine_.countActiveChannels() != 0) return;
+    if (engine_.countActiveChannels() != 0) {
+        // The refusal keeps the clock as it was; only the report reads the time.
+        if (observer_ != nullptr) {
+            const LocalTime now = seams_.localTime.readLocalTime();
+            observer_->signalStarted({now, SignalKind::random, {}, SignalOutcome::busy, {}});
+        }
+        return;
+    }
     storeTime(seams_.localTime.readLocalTime());
-    if (clock_.minute == 59) return;
+    if (clock_.minute == 59) {
+        report(SignalKind::random, {}, SignalOutcome::minute59);
+        return;
+    }
     const auto name = songs_.pickRandomFile(songFolderPath("*.mml"));
-    if (!name) return;
-    if (songs_.playSongFile(songFolderPath(*name))) report(SignalKind::random, *name);
+    std::string problem;
+    const bool played = name && songs_.playSongFile(songFolderPath(*name), &problem);
+    reportSong(SignalKind::random, name, played, problem);
 }
 
 void TimeSignalScheduler::storeTime(const LocalTime& time) {
@@ -77,13 +93,39 @@ void TimeSignalScheduler::storeTime(const LocalTime& time) {
 }
 
 void TimeSignalScheduler::playScheduledChime(SignalKind kind, ChimeName chime) {
+    if (isQuietNow()) {
+        report(kind, {}, SignalOutcome::quietHours);
+        return;
+    }
     engine_.startChime(chime);
     report(kind);
 }
 
-void TimeSignalScheduler::report(SignalKind kind, const std::string& songName) {
+// A signal belongs to the hour it announces: at 21:59:30 and 21:59:57 that is 22:00.
+bool TimeSignalScheduler::isQuietNow() const {
+    return quiet_ && quiet_->silences(announcedHour(clock_.hour, clock_.minute));
+}
+
+void TimeSignalScheduler::report(SignalKind kind, const std::string& songName,
+                                 SignalOutcome outcome, const std::string& problem) {
     if (observer_ == nullptr) return;
-    observer_->signalStarted({{clock_.hour, clock_.minute, clock_.second}, kind, songName});
+    observer_->signalStarted(
+        {{clock_.hour, clock_.minute, clock_.second}, kind, songName, outcome, problem});
+}
+
+// A song that played, none that matched, or one that matched but could not be read.
+void TimeSignalScheduler::reportSong(SignalKind kind, const std::optional<std::string>& name,
+                                     bool played, const std::string& problem) {
+    if (!name) {
+        report(kind);
+    } else if (played) {
+        report(kind, *name);
+    } else if (name->empty()) {
+        report(kind, {}, SignalOutcome::unreadable,
+               "a name longer than " + std::to_string(PATH_BUFFER_CHARS - 1) + " characters");
+    } else {
+        report(kind, *name, SignalOutcome::unreadable, problem);
+    }
 }
 
 } // namespace chimora

@@ -8,6 +8,7 @@
 #include "file_reader.h"
 #include "local_time_source.h"
 #include "locked_engine.h"
+#include "quiet_hours.h"
 #include "random_sequence.h"
 #include "render_priority.h"
 #include "repaint_request.h"
@@ -16,6 +17,7 @@
 #include "song_file_player.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -48,8 +50,16 @@ public:
     void onTimerTick();
 
     // Plays a random song file of the folder, unless a channel plays or it is minute 59. The
-    // time it reads is stored in the clock, so the next tick may see no change.
+    // time it reads is stored in the clock, so the next tick may see no change. Quiet hours
+    // do not apply: the user asked for it.
     void listenRandom();
+
+    // From now on the scheduled signals that announce an hour of `quiet` stay silent (none:
+    // every signal sounds, as at start). A silenced melody still picks its song, drawing its
+    // random number, so that the songs picked outside the quiet hours are the same with or
+    // without them.
+    void setQuietHours(const std::optional<QuietHours>& quiet) { quiet_ = quiet; }
+    const std::optional<QuietHours>& quietHours() const { return quiet_; }
 
     // Tells `observer` (or nobody, when null) of each signal from now on; it must outlive
     // the scheduler or be replaced first.
@@ -65,7 +75,11 @@ private:
     void stopEverything();
     void storeTime(const LocalTime& time);
     void playScheduledChime(SignalKind kind, ChimeName chime);
-    void report(SignalKind kind, const std::string& songName = std::string());
+    bool isQuietNow() const;
+    void report(SignalKind kind, const std::string& songName = std::string(),
+                SignalOutcome outcome = SignalOutcome::started, const std::string& problem = {});
+    void reportSong(SignalKind kind, const std::optional<std::string>& name, bool played,
+                    const std::string& problem);
 
     LockedEngine& engine_;
     const Settings& settings_;
@@ -75,6 +89,7 @@ private:
     SchedulerClock clock_;
     std::string displayText_ = " ";
     SignalObserver* observer_ = nullptr;
+    std::optional<QuietHours> quiet_;
 };
 
 } // namespace chimora

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Counts the calls of umask made by this program: the settings writer must not change the
 // umask even for a moment, since every other thread's new files would get the wrong mode.
@@ -145,10 +146,18 @@ TEST(SystemFileReaderTest, ReadsRegularFilesOnly) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "0cde\r\n");
     EXPECT_TRUE(reader.readWholeFile(folder.file("empty.mml"), bytes));
     EXPECT_TRUE(bytes.empty());
-    EXPECT_FALSE(reader.readWholeFile(folder.file("folder.mml"), bytes));
-    EXPECT_FALSE(reader.readWholeFile(folder.file("pipe.mml"), bytes));
-    EXPECT_FALSE(reader.readWholeFile(folder.file("huge.mml"), bytes)) << "too large to be a song";
-    EXPECT_FALSE(reader.readWholeFile(folder.file("none.mml"), bytes));
+    EXPECT_EQ(reader.lastReadProblem(), "");
+    // Each refusal says why, for the headless program's line.
+    const std::pair<std::string, std::string> refusals[] = {
+        {folder.file("folder.mml"), "a folder"},
+        {folder.file("pipe.mml"), "a pipe (FIFO)"},
+        {"/dev/null", "a device"},
+        {folder.file("huge.mml"), "larger than " + std::to_string(SONG_FILE_MAX_BYTES) + " bytes"},
+        {folder.file("none.mml"), "No such file or directory"}};
+    for (const auto& [path, problem] : refusals) {
+        EXPECT_FALSE(reader.readWholeFile(path, bytes)) << path;
+        EXPECT_EQ(reader.lastReadProblem(), problem) << path;
+    }
 }
 
 } // namespace

@@ -378,7 +378,7 @@ public:
     std::vector<std::string> lines;
 };
 
-TEST_F(SchedulerTest, ObserverHearsOfEverySignalThatStartsAndOfAMelodyWithNoSong) {
+TEST_F(SchedulerTest, ObserverHearsOfEverySignalAndWhyASongDidNotPlay) {
     SignalLog log;
     scheduler.setSignalObserver(&log);
     addSongs("13*.mml", {"13b.mml"});
@@ -393,10 +393,15 @@ TEST_F(SchedulerTest, ObserverHearsOfEverySignalThatStartsAndOfAMelodyWithNoSong
     engine.stopAllChannels();
     listenAt(15, 1, 2); // plays 7.mml, which ends with its one note
     listenAt(15, 1, 3); // refused: 7.mml still plays
-    EXPECT_EQ(log.lines, (std::vector<std::string>{
-                             "09:15:00 quarter", "09:45:00 quarter", "12:59:30 melody (none)",
-                             "13:59:30 melody 13b.mml", "13:59:57 hour", "14:59:30 melody (none)",
-                             "15:01:02 random 7.mml"}));
+    engine.stopAllChannels();
+    listenAt(15, 59, 4); // refused: minute 59
+    EXPECT_EQ(
+        log.lines,
+        (std::vector<std::string>{
+            "09:15:00 quarter", "09:45:00 quarter", "12:59:30 melody (none)",
+            "13:59:30 melody 13b.mml", "13:59:57 hour", "14:59:30 melody 14gone.mml (unreadable)",
+            "15:01:02 random 7.mml", "15:01:03 random (not now: a song or chime is playing)",
+            "15:59:04 random (not now: minute 59 belongs to the melody and the hour signal)"}));
 }
 
 } // namespace
