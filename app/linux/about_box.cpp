@@ -3,6 +3,7 @@
 
 #include "main_menu.h"
 #include "program_icon.h"
+#include "window_texts.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -12,12 +13,12 @@
 namespace chimora {
 
 AboutBox::AboutBox(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QString::fromUtf8(ABOUT_CAPTION));
+    setWindowTitle(translated(MENU_CONTEXT, ABOUT_CAPTION));
     auto* icon = new QLabel(this);
     icon->setPixmap(programIcon().pixmap(32, 32));
-    auto* text = new QLabel(QString::fromUtf8(ABOUT_TEXT), this);
+    auto* text = new QLabel(translated(MENU_CONTEXT, ABOUT_TEXT), this);
     text->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton(QString::fromUtf8(ABOUT_BUTTON_TEXT), this);
+    auto* ok = new QPushButton(translated(MENU_CONTEXT, ABOUT_BUTTON_TEXT), this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -4,7 +4,9 @@
 
 #include "clock_program.h"
 #include "main_menu.h"
+#include "quiet_hours_choice.h"
 #include "status_lines.h"
+#include "system_services.h"
 
 #include <unistd.h>
 
@@ -21,11 +23,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sigset_t stopSignals() {
+// SIGUSR1 asks for a random song, as the window's menu item does.
+constexpr int RANDOM_SONG_SIGNAL = SIGUSR1;
+
+sigset_t headlessSignals() {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, RANDOM_SONG_SIGNAL);
     return signals;
 }
 
@@ -70,20 +76,20 @@ private:
     bool clockShown_ = false;
 };
 
-// Waits until `deadline` or a stop signal; true when a stop signal came.
-bool stopSignalBefore(Clock::time_point deadline) {
-    const sigset_t signals = stopSignals();
+// Waits until `deadline` or a signal; the signal's number, or 0 at the deadline.
+int signalBefore(Clock::time_point deadline) {
+    const sigset_t signals = headlessSignals();
     for (;;) {
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return false;
+        if (left <= Clock::duration::zero()) return 0;
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
         const auto nanoseconds =
             std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
         const timespec timeout{static_cast<time_t>(seconds.count()),
                                static_cast<long>(nanoseconds.count())};
         const int received = sigtimedwait(&signals, nullptr, &timeout);
-        if (received >= 0) return true;
-        if (errno == EAGAIN) return false;
+        if (received >= 0) return received;
+        if (errno == EAGAIN) return 0;
         // EINTR: another signal interrupted the wait; go on waiting.
     }
 }
@@ -91,16 +97,30 @@ bool stopSignalBefore(Clock::time_point deadline) {
 } // namespace
 
 void blockStopSignals() {
-    const sigset_t signals = stopSignals();
+    const sigset_t signals = headlessSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
+// True when a stop signal came before `deadline`; a random song asked for meanwhile plays.
+bool stopSignalBefore(Clock::time_point deadline, TimeSignalScheduler& scheduler) {
+    for (;;) {
+        const int received = signalBefore(deadline);
+        if (received != RANDOM_SONG_SIGNAL) return received != 0;
+        scheduler.listenRandom();
+    }
+}
+
+int runHeadless(const std::string& folder, LocalTimeSource& localTime,
+                const std::optional<std::optional<QuietHours>>& quietHours) {
     ConsoleLog console;
     ClockProgram program({localTime, console, console, console});
     program.scheduler().setSignalObserver(&console);
     program.loadSettings();
-    console.printLine(settingsSummary(program.settings()) + "; folder " + folder);
+    SystemProfileStrings profile;
+    const std::string warning = applyQuietHours(program.scheduler(), profile, quietHours);
+    if (!warning.empty()) std::cerr << warning << std::endl;
+    console.printLine(settingsSummary(program.settings()) + ", quiet " +
+                      quietHoursText(program.scheduler().quietHours()) + "; folder " + folder);
     if (const std::string problem = program.soundDeviceProblem(); !problem.empty()) {
         std::cerr << "chimora: no sound: " << problem << std::endl;
     }
@@ -110,7 +130,7 @@ int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
         console.showClock(program.scheduler().displayText());
         // After a stall (a long song load) the ticks go on from now rather than catch up.
         next = std::max(next + period, Clock::now());
-        if (stopSignalBefore(next)) break;
+        if (stopSignalBefore(next, program.scheduler())) break;
     }
     console.clearClock();
     program.scheduler().setSignalObserver(nullptr);

@@ -5,14 +5,18 @@
 #include "shifted_local_time.h"
 #include "song_folder_seed.h"
 #include "system_services.h"
+#include "ui_language.h"
 #include "working_folder.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,9 +48,26 @@ void seedSongs() {
     }
 }
 
-int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime) {
+// What the autostart entry runs: this program, in the folder it was told to work in.
+std::vector<std::string> loginCommand(const chimora::ProgramOptions& options) {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::vector<std::string> command{error ? std::string("chimora") : executable.string()};
+    if (options.folder) {
+        command.insert(command.end(), {"--dir", std::filesystem::current_path().string()});
+    }
+    return command;
+}
+
+int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime,
+              const chimora::ProgramOptions& options) {
     QApplication application(argc, argv);
-    chimora::MainWindow window(localTime);
+    const auto language = chimora::chooseUiLanguage(QLocale::system().uiLanguages());
+    if (!chimora::useUiLanguage(language)) {
+        std::cerr << "chimora: no English texts in " << chimora::translationFolder().toStdString()
+                  << "; the window stays Japanese\n";
+    }
+    chimora::MainWindow window(localTime, nullptr, {options.quietHours, loginCommand(options)});
     window.show();
     return application.exec();
 }
@@ -80,7 +101,8 @@ int main(int argc, char** argv) {
     }
     if (options.headless) {
         chimora::blockStopSignals();
-        return chimora::runHeadless(std::filesystem::current_path().string(), *localTime);
+        return chimora::runHeadless(std::filesystem::current_path().string(), *localTime,
+                                    options.quietHours);
     }
-    return runWindow(argc, argv, *localTime);
+    return runWindow(argc, argv, *localTime, options);
 }

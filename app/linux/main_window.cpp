@@ -5,6 +5,9 @@
 #include "about_box.h"
 #include "main_menu.h"
 #include "program_icon.h"
+#include "quiet_hours_choice.h"
+#include "settings_menu.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -12,6 +15,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
+
+#include <iostream>
 
 namespace chimora {
 
@@ -50,7 +55,8 @@ void drawDisabledItemsNormally(QMenu* menu) {
 
 } // namespace
 
-MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device)
+MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device,
+                       const WindowOptions& options)
     : face_(new ClockFace(this)) {
     setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     setWindowIcon(programIcon());
@@ -61,6 +67,7 @@ MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> d
     program_ = std::make_unique<ClockProgram>(ProgramSeams{localTime, *this, *this, *this},
                                               std::move(device));
     program_->loadSettings();
+    addSettingsMenu(options);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { program_->scheduler().onTimerTick(); });
     timer_.start(TIMER_PERIOD_MS);
@@ -70,7 +77,7 @@ MainWindow::~MainWindow() { timer_.stop(); }
 
 void MainWindow::buildMenuBar() {
     for (const MenuDropDownModel& dropDown : MAIN_MENU) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(dropDown.text));
+        QMenu* menu = menuBar()->addMenu(translated(MENU_CONTEXT, dropDown.text));
         menuItems_.emplace_back();
         for (const MenuItemModel& item : dropDown.items) {
             menuItems_.back().push_back(addItem(menu, item));
@@ -79,7 +86,7 @@ void MainWindow::buildMenuBar() {
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const MenuItemModel& item) {
-    QAction* action = menu->addAction(QString::fromUtf8(item.text));
+    QAction* action = menu->addAction(translated(MENU_CONTEXT, item.text));
     action->setData(item.commandId);
     switch (item.state) {
     case MenuItemState::plain: break;
@@ -100,6 +107,14 @@ QAction* MainWindow::addItem(QMenu* menu, const MenuItemModel& item) {
         runCommand(commandId);
     });
     return action;
+}
+
+// After the shared menus, which keep their places; the quiet hours start as chosen.
+void MainWindow::addSettingsMenu(const WindowOptions& options) {
+    SystemProfileStrings profile;
+    const std::string warning = applyQuietHours(program_->scheduler(), profile, options.quietHours);
+    if (!warning.empty()) std::cerr << warning << std::endl;
+    settingsMenu_ = new SettingsMenu(menuBar(), this, program_->scheduler(), options.loginCommand);
 }
 
 void MainWindow::addAboutShortcuts() {
@@ -150,8 +165,8 @@ void MainWindow::setItemChecked(int topPosition, int itemPosition, bool checked)
 void MainWindow::redrawMenuBar() { menuBar()->update(); }
 
 void MainWindow::showNotice(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption),
-                    QString::fromStdString(text), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, translated(NOTICE_CONTEXT, caption.c_str()),
+                    translated(NOTICE_CONTEXT, text.c_str()), QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -5,11 +5,14 @@
 
 #include "clock_program.h"
 #include "local_time_source.h"
+#include "quiet_hours.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -17,6 +20,15 @@ class QAction;
 namespace chimora {
 
 class ClockFace;
+class SettingsMenu;
+
+// What the command line asks of the window beyond the clock.
+struct WindowOptions {
+    // --quiet: the quiet hours of this run instead of switch.ini's (an empty inner value: none).
+    std::optional<std::optional<QuietHours>> quietHours;
+    // The command that starts this program at login (its path and arguments).
+    std::vector<std::string> loginCommand{"chimora"};
+};
 
 class MainWindow final : public QMainWindow,
                          private MenuCheckMarks,
@@ -27,7 +39,8 @@ class MainWindow final : public QMainWindow,
 public:
     // Builds the window and its menu, starts the clock program (sound output on `device`, by
     // default the system's), reads the settings into the menu and starts the 300 ms timer.
-    explicit MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device = nullptr);
+    explicit MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device = nullptr,
+                        const WindowOptions& options = {});
     ~MainWindow() override;
 
     // Carries out a command id as choosing its menu item would; ids of no item do nothing.
@@ -38,6 +51,8 @@ public:
     void showAbout();
 
     ClockProgram& program() { return *program_; }
+    // The Linux window's own menu after the shared ones: quiet hours, start at login.
+    SettingsMenu& settingsMenu() { return *settingsMenu_; }
     // The text the window shows: the clock, or a single space before the first tick.
     QString clockText() const;
 
@@ -45,6 +60,7 @@ private:
     void buildMenuBar();
     QAction* addItem(QMenu* menu, const MenuItemModel& item);
     void addAboutShortcuts();
+    void addSettingsMenu(const WindowOptions& options);
 
     bool isItemChecked(int topPosition, int itemPosition) override;
     void setItemChecked(int topPosition, int itemPosition, bool checked) override;
@@ -55,6 +71,7 @@ private:
     ClockFace* face_;
     std::vector<std::vector<QAction*>> menuItems_; // [top-level position][item position]
     std::unique_ptr<ClockProgram> program_;
+    SettingsMenu* settingsMenu_ = nullptr;
     QTimer timer_;
 };
 

@@ -15,6 +15,13 @@ std::string checkClockTime(std::string& text) {
 
 const CLI::Validator CLOCK_TIME(checkClockTime, "", "ClockTime");
 
+std::string checkQuietHours(std::string& text) {
+    if (text == "none" || parseQuietHours(text)) return "";
+    return "'" + text + "' is neither HH-HH (two different hours 00 to 23) nor 'none'";
+}
+
+const CLI::Validator QUIET_HOURS(checkQuietHours, "", "QuietHours");
+
 } // namespace
 
 std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& options) {
@@ -34,6 +41,13 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                                     "the signals at once (--at 13:59:25: melody in 5 s)")
                          ->type_name("HH:MM:SS")
                          ->check(CLOCK_TIME);
+    std::string quietHours;
+    auto* quietOption = app.add_option("--quiet", quietHours,
+                                       "Quiet hours of this run, instead of those in switch.ini: "
+                                       "no chimes or melodies from the start hour until the end "
+                                       "hour (22-07: 22:00 to 07:00); 'none' for none")
+                            ->type_name("HH-HH|none")
+                            ->check(QUIET_HOURS);
     app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
         return "chimora: " + CLI::FailureMessage::simple(failed, error);
     });
@@ -47,6 +61,7 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
     }
     if (dirOption->count() != 0) options.folder = folder;
     if (atOption->count() != 0) options.startTime = parseClockTime(startTime);
+    if (quietOption->count() != 0) options.quietHours = parseQuietHours(quietHours);
     return std::nullopt;
 }
 

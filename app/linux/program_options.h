@@ -2,6 +2,7 @@
 #pragma once
 
 #include "local_time_source.h"
+#include "quiet_hours.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@ struct ProgramOptions {
     bool headless = false;              // no window: scheduler and sound only, lines on stdout
     std::optional<std::string> folder;  // --dir; without it the per-user data folder
     std::optional<LocalTime> startTime; // --at: the clock starts here and runs in real time
+    // --quiet: the quiet hours of this run (none for "--quiet none") instead of switch.ini's;
+    // nothing without the option.
+    std::optional<std::optional<QuietHours>> quietHours;
 };
 
 // Exit code of a malformed command line.

@@ -5,16 +5,12 @@
 #include <system_error>
 
 namespace chimora {
-namespace {
 
-// The variable's value when it is an absolute path.
 std::optional<std::string> absolutePathVariable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') return std::nullopt;
     return std::string(value);
 }
-
-} // namespace
 
 std::optional<std::string> defaultWorkingFolder() {
     if (const auto dataHome = absolutePathVariable("XDG_DATA_HOME")) return *dataHome + "/chimora";

@@ -7,6 +7,9 @@
 
 namespace chimora {
 
+// The environment variable's value when it is an absolute path, else nothing.
+std::optional<std::string> absolutePathVariable(const char* name);
+
 // $XDG_DATA_HOME/chimora, or ~/.local/share/chimora when XDG_DATA_HOME is unset, empty or
 // not absolute. Nothing when neither it nor HOME gives an absolute path.
 std::optional<std::string> defaultWorkingFolder();

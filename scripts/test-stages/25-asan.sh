@@ -5,7 +5,7 @@
 # the build short and the reports' stacks whole.
 set -euo pipefail
 scripts/ensure-packages cmake ninja-build g++ pkg-config libgtest-dev libasound2-dev libcli11-dev \
-  libsndfile1-dev qt6-base-dev
+  libsndfile1-dev qt6-base-dev qt6-tools-dev qt6-l10n-tools
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan -j "$(nproc)"

@@ -102,6 +102,7 @@ public:
         }
         return std::move(pending_);
     }
+    void sendSignal(int signalNumber) { ::kill(pid_, signalNumber); }
     // Sends the signal and waits for the end; the exit code, or -1 for an abnormal end.
     int stop(int signalNumber) {
         ::kill(pid_, signalNumber);
@@ -243,14 +244,16 @@ std::size_t leadingSilence(const std::vector<std::uint8_t>& bytes) {
 class HeadlessProcessTest : public ::testing::Test {
 protected:
     // chimora --headless in `folder`, its clock starting at `at`, its sound into `capture`.
-    std::unique_ptr<ChildProcess> startHeadless(const char* at, SoundCapture& capture) {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{CHIMORA_PATH, "--headless", "--dir", folder.path().string(),
-                                     "--at", at},
-            std::vector<std::string>{capture.environment()});
+    std::unique_ptr<ChildProcess> startHeadless(const char* at, SoundCapture& capture,
+                                                const std::vector<std::string>& more = {}) {
+        std::vector<std::string> arguments{CHIMORA_PATH,           "--headless", "--dir",
+                                           folder.path().string(), "--at",       at};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return std::make_unique<ChildProcess>(arguments,
+                                              std::vector<std::string>{capture.environment()});
     }
-    std::string startLine() const {
-        return "melody on, hour on, half on, quarter on, volume 0db; folder " +
+    std::string startLine(const std::string& quiet = "none") const {
+        return "melody on, hour on, half on, quarter on, volume 0db, quiet " + quiet + "; folder " +
                folder.path().string();
     }
 
@@ -304,6 +307,84 @@ TEST_F(HeadlessProcessTest, PrintsTheMelodyAndHourSignalsAndEndsCleanlyOnSigint)
     EXPECT_EQ(later->stop(SIGTERM), 0) << later->errors();
 }
 
+// --- Quiet hours, SIGUSR1 and songs that cannot be read -------------------------------------
+
+// The time is whatever the running clock says; the rest of the line is fixed.
+void expectLineEndingWith(ChildProcess& chimora, const std::string& ending) {
+    const auto line = chimora.readLine(std::chrono::seconds(10));
+    ASSERT_TRUE(line) << "no line; expected one ending with '" << ending << "'";
+    EXPECT_TRUE(line->size() == 8 + ending.size() && line->ends_with(ending)) << *line;
+}
+
+TEST_F(HeadlessProcessTest, QuietHoursSilenceTheQuarterButSigusr1PlaysARandomSong) {
+    std::filesystem::create_directory(folder.path() / "jihomml");
+    writeFile(folder.file("jihomml/07a.mml"), "0t60l1cccc\r\n"); // 16 seconds
+    SoundCapture capture(alsa);
+    auto chimora = startHeadless("14:14:58", capture, {"--quiet", "14-15"});
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine("14-15"));
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), "14:15:00 quarter (quiet hours)");
+    chimora->sendSignal(SIGUSR1);
+    expectLineEndingWith(*chimora, " random 07a.mml");
+    chimora->sendSignal(SIGUSR1);
+    expectLineEndingWith(*chimora, " random (not now: a song or chime is playing)");
+    EXPECT_EQ(chimora->stop(SIGTERM), 0) << chimora->errors();
+}
+
+TEST_F(HeadlessProcessTest, SongThatCannotBeReadIsNamedWithTheReason) {
+    std::filesystem::create_directories(folder.path() / "jihomml" / "13x.mml");
+    SoundCapture capture(alsa);
+    auto chimora = startHeadless("13:59:28", capture);
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)),
+              "13:59:30 melody 13x.mml (unreadable: a folder)");
+    chimora->sendSignal(SIGUSR1);
+    expectLineEndingWith(*chimora,
+                         " random (not now: minute 59 belongs to the melody and the hour signal)");
+    EXPECT_EQ(chimora->stop(SIGTERM), 0) << chimora->errors();
+
+    auto later = startHeadless("10:00:00", capture);
+    EXPECT_EQ(later->readLine(std::chrono::seconds(10)), startLine());
+    later->sendSignal(SIGUSR1);
+    expectLineEndingWith(*later, " random 13x.mml (unreadable: a folder)");
+    std::filesystem::remove(folder.path() / "jihomml" / "13x.mml");
+    later->sendSignal(SIGUSR1);
+    expectLineEndingWith(*later, " random (none)");
+    EXPECT_EQ(later->stop(SIGTERM), 0) << later->errors();
+}
+
+// The start line shows the quiet hours in force: switch.ini's, or --quiet's for this run.
+TEST_F(HeadlessProcessTest, StartLineShowsTheQuietHoursOfTheFileOrTheCommandLine) {
+    struct Case {
+        const char* file; // the value of quiet= in switch.ini, or null for no file
+        std::vector<std::string> arguments;
+        const char* shown;
+        const char* warning; // a piece of what stderr says, or empty
+    };
+    const Case cases[] = {
+        {nullptr, {}, "none", ""},
+        {"22-07", {}, "22-07", ""},
+        {"22-07", {"--quiet", "none"}, "none", ""},
+        {"22-07", {"--quiet", "1-5"}, "01-05", ""},
+        {"25-07", {}, "none", "quiet=25-07 is not HH-HH"},
+    };
+    SoundCapture capture(alsa);
+    for (const Case& item : cases) {
+        std::filesystem::remove(folder.file("switch.ini"));
+        if (item.file)
+            writeFile(folder.file("switch.ini"),
+                      "[chimora]\nquiet=" + std::string(item.file) + "\n");
+        auto chimora = startHeadless("10:00:00", capture, item.arguments);
+        EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine(item.shown));
+        EXPECT_EQ(chimora->stop(SIGTERM), 0);
+        EXPECT_NE(chimora->errors().find(item.warning), std::string::npos) << chimora->errors();
+        if (item.file) {
+            EXPECT_EQ(readFile(folder.file("switch.ini")),
+                      "[chimora]\nquiet=" + std::string(item.file) + "\n")
+                << "--quiet is for one run only";
+        }
+    }
+}
+
 // --- The command line ---------------------------------------------------------------------
 
 struct CommandLineCase {
@@ -341,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"HourOutOfRange", {"--headless", "--at", "24:00:00"}, 2, "'24:00:00'"},
         CommandLineCase{"TimeWithoutSeconds", {"--at", "13:59"}, 2, "HH:MM:SS"},
         CommandLineCase{"UnknownOption", {"--loud"}, 2, "--loud"},
+        CommandLineCase{"QuietHoursTheSame", {"--headless", "--quiet", "22-22"}, 2, "'22-22'"},
+        CommandLineCase{"QuietHoursWithoutEnd", {"--headless", "--quiet", "22"}, 2, "HH-HH"},
         CommandLineCase{"FolderIsAFile", {"--headless", "--dir", "FILE/x"}, 1, "cannot use"},
         CommandLineCase{"NoDisplay", {}, 1, "--headless"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });

@@ -2,19 +2,29 @@
 // settings file, its commands, the about box and the message boxes, and ending the program.
 #include "about_box.h"
 #include "app_fakes.h"
+#include "autostart_entry.h"
 #include "main_menu.h"
 #include "main_window.h"
+#include "quiet_hours_dialog.h"
+#include "settings_menu.h"
 #include "temp_directory.h"
 #include "test_wave_device.h"
+#include "ui_language.h"
+#include "window_texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -54,6 +64,24 @@ private:
     int seen_ = 0;
 };
 
+// Whether the text holds Japanese: kana, kanji, full-width forms or half-width katakana.
+bool hasJapanese(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x3000) return true;
+    }
+    return false;
+}
+
+// Every text of the menu bar: the drop-downs and their items, in order.
+QStringList menuTexts(MainWindow& window) {
+    QStringList texts;
+    for (QAction* top : window.menuBar()->actions()) {
+        texts << top->text();
+        for (QAction* item : top->menu()->actions()) texts << item->text();
+    }
+    return texts;
+}
+
 QString marksOf(MainWindow& window, std::span<const MenuItemModel> items) {
     QString marks;
     for (const MenuItemModel& item : items) {
@@ -72,8 +100,9 @@ private:
     std::unique_ptr<WorkingDirectory> inFolder;
     VirtualClock clock;
 
-    std::unique_ptr<MainWindow> openWindow() {
-        auto window = std::make_unique<MainWindow>(clock, std::make_unique<TestWaveDevice>());
+    std::unique_ptr<MainWindow> openWindow(const WindowOptions& options = {}) {
+        auto window =
+            std::make_unique<MainWindow>(clock, std::make_unique<TestWaveDevice>(), options);
         window->show();
         return window;
     }
@@ -87,9 +116,11 @@ private slots:
     void init() {
         folder = std::make_unique<TempDirectory>();
         inFolder = std::make_unique<WorkingDirectory>(folder->path());
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder->file("config")));
         clock.set(10, 5, 7);
     }
     void cleanup() {
+        QVERIFY(useUiLanguage(UiLanguage::japanese));
         inFolder.reset();
         folder.reset();
     }
@@ -98,7 +129,9 @@ private slots:
         auto window = openWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("CHIMORA"));
         const QList<QAction*> tops = window->menuBar()->actions();
-        QCOMPARE(tops.size(), qsizetype(std::size(MAIN_MENU)));
+        // The shared menus first, in their places, then the Linux window's own.
+        QCOMPARE(tops.size(), qsizetype(std::size(MAIN_MENU)) + 1);
+        QCOMPARE(tops.back()->menu(), window->settingsMenu().menu());
         for (std::size_t top = 0; top < std::size(MAIN_MENU); ++top) {
             const auto& model = MAIN_MENU[top];
             QCOMPARE(tops[qsizetype(top)]->text(), QString::fromUtf8(model.text));
@@ -216,6 +249,183 @@ private slots:
         QTRY_COMPARE(window->clockText(), QStringLiteral("5:7"));
         clock.set(10, 0, 59);
         QTRY_COMPARE(window->clockText(), QStringLiteral("0:59"));
+    }
+
+    // --- Languages ---------------------------------------------------------------------------
+
+    void languageIsTheFirstOfTheUsersThatTheWindowHas_data() {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<bool>("japanese");
+        QTest::newRow("ja-JP") << QStringList{"ja-JP"} << true;
+        QTest::newRow("ja_JP") << QStringList{"ja_JP"} << true;
+        QTest::newRow("en-US") << QStringList{"en-US"} << false;
+        QTest::newRow("de-DE") << QStringList{"de-DE"} << false;
+        QTest::newRow("de, then ja") << QStringList{"de", "ja"} << true;
+        QTest::newRow("fr, en, ja") << QStringList{"fr", "en", "ja"} << false;
+        QTest::newRow("jv (not ja)") << QStringList{"jv-ID"} << false;
+        QTest::newRow("C") << QStringList{"C"} << false;
+        QTest::newRow("none") << QStringList{} << false;
+    }
+    void languageIsTheFirstOfTheUsersThatTheWindowHas() {
+        QFETCH(QStringList, languages);
+        QFETCH(bool, japanese);
+        QCOMPARE(chooseUiLanguage(languages) == UiLanguage::japanese, japanese);
+    }
+
+    void everyTextHasAnEnglishTranslation() {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral("chimora_en"), translationFolder()));
+        for (const TranslatableText& text : allWindowTexts()) {
+            const QString translation = english.translate(text.context, text.source);
+            QVERIFY2(!translation.isEmpty() && !hasJapanese(translation), text.source);
+        }
+    }
+
+    void japaneseShowsTheSourceTextsAndAnyOtherLanguageEnglish() {
+        QVERIFY(useUiLanguage(chooseUiLanguage({"ja-JP"})));
+        QStringList source;
+        for (const MenuDropDownModel& dropDown : MAIN_MENU) {
+            source << QString::fromUtf8(dropDown.text);
+            for (const MenuItemModel& item : dropDown.items) source << QString::fromUtf8(item.text);
+        }
+        source << QString::fromUtf8(SETTINGS_MENU_TEXT) << QString::fromUtf8(QUIET_HOURS_ITEM_TEXT)
+               << QString::fromUtf8(START_AT_LOGIN_TEXT);
+        QCOMPARE(menuTexts(*openWindow()), source);
+
+        QVERIFY(useUiLanguage(chooseUiLanguage({"de-DE"})));
+        auto window = openWindow();
+        const QStringList english = menuTexts(*window);
+        QCOMPARE(english.size(), source.size());
+        for (const QString& text : english) QVERIFY2(!hasJapanese(text), qPrintable(text));
+        QCOMPARE(english.first(), QStringLiteral("&File"));
+        QCOMPARE(window->actionFor(CMD_LISTEN)->text(), QStringLiteral("Play a Random Song"));
+        // The message boxes and the about box speak it too.
+        QStringList shown;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            shown << box->windowTitle() << box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        window->program().engine().apply([](Engine& engine) {
+            engine.compileChannel(3, "c1");
+            engine.startChannel(3);
+        });
+        window->runCommand(CMD_REACQUIRE);
+        QCOMPARE(shown, (QStringList{"Notice", "Something still seems to be playing."}));
+        QCOMPARE(AboutBox(window.get()).windowTitle(), QStringLiteral("About CHIMORA"));
+    }
+
+    // --- Quiet hours -----------------------------------------------------------------------
+
+    // Opens the dialog from the menu and hands it to `use`, which must close it.
+    static void inQuietHoursDialog(MainWindow& window,
+                                   const std::function<void(QuietHoursDialog&)>& use) {
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QuietHoursDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            use(*dialog);
+        });
+        window.settingsMenu().quietHoursAction()->trigger();
+        QCOMPARE(watcher.seen(), 1);
+    }
+
+    void quietHoursDialogWritesTheKeyAtOnce() {
+        auto window = openWindow();
+        QVERIFY(!window->program().scheduler().quietHours());
+        bool okRefusedForSameHours = false;
+        inQuietHoursDialog(*window, [&](QuietHoursDialog& dialog) {
+            QVERIFY(!dialog.useBox()->isChecked());
+            dialog.useBox()->setChecked(true);
+            dialog.startBox()->setValue(6);
+            dialog.endBox()->setValue(6);
+            okRefusedForSameHours = !dialog.okButton()->isEnabled();
+            dialog.startBox()->setValue(23);
+            dialog.okButton()->click();
+        });
+        QVERIFY(okRefusedForSameHours);
+        QCOMPARE(settingsFile(), QStringLiteral("[chimora]\nquiet=23-06\n"));
+        QCOMPARE(quietHoursText(window->program().scheduler().quietHours()), "23-06");
+        inQuietHoursDialog(*window, [&](QuietHoursDialog& dialog) {
+            QCOMPARE(dialog.startBox()->value(), 23);
+            dialog.useBox()->setChecked(false);
+            dialog.okButton()->click();
+        });
+        QCOMPARE(settingsFile(), QStringLiteral("[chimora]\nquiet=\n"));
+        QVERIFY(!window->program().scheduler().quietHours());
+    }
+
+    void quietHoursOfTheCommandLineHoldForTheRunOnly() {
+        writeFile("switch.ini", "[chimora]\nquiet=22-07\n");
+        QCOMPARE(quietHoursText(openWindow()->program().scheduler().quietHours()), "22-07");
+        WindowOptions options;
+        options.quietHours = parseQuietHours("01-02");
+        QCOMPARE(quietHoursText(openWindow(options)->program().scheduler().quietHours()), "01-02");
+        options.quietHours = std::optional<QuietHours>();
+        QVERIFY(!openWindow(options)->program().scheduler().quietHours());
+        QCOMPARE(settingsFile(), QStringLiteral("[chimora]\nquiet=22-07\n"));
+    }
+
+    // --- Start at login --------------------------------------------------------------------
+
+    void startAtLoginAddsAndRemovesTheAutostartEntry() {
+        const std::string entry = folder->file("config/autostart/chimora.desktop");
+        QCOMPARE(QString::fromStdString(autostartEntryPath()->string()),
+                 QString::fromStdString(entry));
+        WindowOptions options;
+        options.loginCommand = {"/opt/my clock/chimora", "--dir", "/home/u/100%"};
+        auto window = openWindow(options);
+        QAction* item = window->settingsMenu().startAtLoginAction();
+        QVERIFY(item->isCheckable());
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(item->isChecked());
+        const std::string text = readFile(entry);
+        QVERIFY2(text.find("\nExec=\"/opt/my clock/chimora\" --dir /home/u/100%%\n") !=
+                     std::string::npos,
+                 text.c_str());
+        const QString validator = QStringLiteral("/usr/bin/desktop-file-validate");
+        if (QFile::exists(validator)) {
+            QProcess validate;
+            validate.start(validator, {QString::fromStdString(entry)});
+            QVERIFY(validate.waitForFinished());
+            QCOMPARE(validate.readAll(), QByteArray());
+            QCOMPARE(validate.exitCode(), 0);
+        }
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!std::filesystem::exists(entry));
+    }
+
+    void startAtLoginShowsWhetherTheEntryIsThere() {
+        const std::string entry = folder->file("config/autostart/chimora.desktop");
+        std::filesystem::create_directories(folder->file("config/autostart"));
+        writeFile(entry, "[Desktop Entry]\nType=Application\nName=CHIMORA\nExec=chimora\n");
+        auto window = openWindow();
+        QVERIFY(window->settingsMenu().startAtLoginAction()->isChecked());
+        // Turned off by the desktop's own settings while the window was open.
+        writeFile(entry,
+                  "[Desktop Entry]\nType=Application\nName=CHIMORA\nExec=chimora\nHidden=true\n");
+        emit window->settingsMenu().menu()->aboutToShow();
+        QVERIFY(!window->settingsMenu().startAtLoginAction()->isChecked());
+    }
+
+    void startAtLoginThatCannotBeWrittenSaysWhy() {
+        writeFile(folder->file("config"), ""); // a file where the folder should be
+        auto window = openWindow();
+        QString shown;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            shown = box->windowTitle() + ": " + box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        window->settingsMenu().startAtLoginAction()->trigger();
+        QVERIFY(!window->settingsMenu().startAtLoginAction()->isChecked());
+        QVERIFY2(shown.startsWith(
+                     QStringLiteral("注意: ログイン時に起動する設定を変えられませんでした。\n")) &&
+                     shown.contains(QString::fromStdString(folder->file("config"))),
+                 qPrintable(shown));
     }
 
     void exitEndsTheProgramWithCodeZeroAndWritesNothing() {
