@@ -34,12 +34,15 @@ UiLanguage chooseUiLanguage(const QStringList& uiLanguages) {
 QString translationFolder() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    // A program run from its build tree reads the build's; an installed one only its own, so
+    // that a package that lacks the file shows it.
+    const std::string buildTree = std::string(CHIMORA_BUILD_TREE) + "/";
+    if (error || executable.string().starts_with(buildTree)) {
+        return QStringLiteral(CHIMORA_BUILD_TRANSLATION_FOLDER);
+    }
     const auto installed =
         executable.parent_path().parent_path() / "share" / "chimora" / "translations";
-    if (!error && std::filesystem::is_directory(installed, error)) {
-        return QString::fromStdString(installed.string());
-    }
-    return QStringLiteral(CHIMORA_BUILD_TRANSLATION_FOLDER);
+    return QString::fromStdString(installed.string());
 }
 
 bool useUiLanguage(UiLanguage language, const QString& folder) {

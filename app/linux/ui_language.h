@@ -13,8 +13,8 @@ enum class UiLanguage { japanese, english };
 // English; English when it has none of them.
 UiLanguage chooseUiLanguage(const QStringList& uiLanguages);
 
-// Where chimora_en.qm is: <prefix>/share/chimora/translations beside an installed program, else
-// the build tree's.
+// Where chimora_en.qm is: the build tree's for a program run from there, else
+// <prefix>/share/chimora/translations beside the installed program.
 QString translationFolder();
 
 // Makes the application speak `language` from now on (windows built afterwards show it): for
