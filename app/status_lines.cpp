@@ -41,7 +41,8 @@ std::string signalLine(const StartedSignal& signal) {
                   signal.at.second);
     std::string line = std::string(time) + " " + kindName(signal.kind);
     if (isSong(signal.kind)) {
-        line += " " + songPart(signal);
+        line += ' ';
+        line += songPart(signal);
     } else if (signal.outcome == SignalOutcome::quietHours) {
         line += " (quiet hours)";
     }

@@ -94,13 +94,6 @@ int signalBefore(Clock::time_point deadline) {
     }
 }
 
-} // namespace
-
-void blockStopSignals() {
-    const sigset_t signals = headlessSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-}
-
 // True when a stop signal came before `deadline`; a random song asked for meanwhile plays.
 bool stopSignalBefore(Clock::time_point deadline, TimeSignalScheduler& scheduler) {
     for (;;) {
@@ -108,6 +101,13 @@ bool stopSignalBefore(Clock::time_point deadline, TimeSignalScheduler& scheduler
         if (received != RANDOM_SONG_SIGNAL) return received != 0;
         scheduler.listenRandom();
     }
+}
+
+} // namespace
+
+void blockStopSignals() {
+    const sigset_t signals = headlessSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 int runHeadless(const std::string& folder, LocalTimeSource& localTime,
