@@ -80,7 +80,7 @@ class QuietSchedulerTest : public SchedulerTest, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         for (int hour = 0; hour < 24; ++hour) {
-            char prefix[8];
+            char prefix[16]; // room for any int, so the compiler sees no truncation
             std::snprintf(prefix, sizeof prefix, "%02d", hour);
             addSongs(prefix + std::string("*.mml"), {prefix + std::string("a.mml")});
         }
