@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-#define CHIMORA_WIDE_MIX 1
+// CHIMORA_WIDE_MIX comes from the build (engine/CMakeLists.txt says where it is on and why).
+#ifdef CHIMORA_WIDE_MIX
 #include <immintrin.h>
 #endif
 
