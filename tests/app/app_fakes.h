@@ -1,6 +1,7 @@
 // Stand-ins for the platform and the window, for driving the application core in tests.
 #pragma once
 
+#include "clock_commands.h"
 #include "directory_search.h"
 #include "engine.h"
 #include "file_reader.h"
@@ -80,6 +81,18 @@ class CountingRepaint final : public RepaintRequest {
 public:
     void requestRepaint() override { ++requests; }
     int requests = 0;
+};
+
+// Message boxes that log "caption: text" into a list the test may share with other fakes.
+class LoggingMessages final : public MessageBoxes {
+public:
+    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
+    void showNotice(const std::string& text, const std::string& caption) override {
+        log_.push_back(caption + ": " + text);
+    }
+
+private:
+    std::vector<std::string>& log_;
 };
 
 // A menu bar of four drop-downs with four items each, all unchecked at first.
