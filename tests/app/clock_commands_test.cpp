@@ -62,6 +62,10 @@ TEST(MainMenuTest, CommandTablesFollowTheMenuOrder) {
     }
 }
 
+TEST(MainMenuTest, AboutBoxNamesThePackagesVersion) {
+    EXPECT_STREQ(ABOUT_TEXT, "CHIMORA Version " CHIMORA_VERSION);
+}
+
 TEST_F(ClockCommandsTest, ToggleWritesTheFileAtOnceAndFlipsFlagAndMark) {
     writeFile("switch.ini", "[kinou]\r\nmenu0=0\r\nmenu3=yes\r\n");
     commands.loadSettings();
