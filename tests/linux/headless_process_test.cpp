@@ -340,7 +340,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Help", {"--help"}, 0, "--at HH:MM:SS"},
         CommandLineCase{"HourOutOfRange", {"--headless", "--at", "24:00:00"}, 2, "'24:00:00'"},
         CommandLineCase{"TimeWithoutSeconds", {"--at", "13:59"}, 2, "HH:MM:SS"},
-        CommandLineCase{"UnknownOption", {"--loud"}, 2, "--loud"},
+        // In the renderer's words: one line, and where the options are listed.
+        CommandLineCase{"UnknownOption",
+                        {"--loud"},
+                        2,
+                        "chimora: unknown option '--loud' (chimora --help lists the options)\n"},
+        CommandLineCase{"StrayWord", {"now"}, 2, "chimora: unexpected argument 'now' ("},
         CommandLineCase{"FolderIsAFile", {"--headless", "--dir", "FILE/x"}, 1, "cannot use"},
         CommandLineCase{"NoDisplay", {}, 1, "--headless"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
