@@ -132,10 +132,11 @@ public:
     // Called when a section start opened the section at `depth` (1..5).
     void sectionOpened(const ChannelState& state, int depth) { record(state, depth); }
 
-    // Called right after the section end at `depth` jumped back to the section's start.
+    // Called right after the section end at `depth` jumped back to the section's start. Only a
+    // record made in this step is compared: a section opened in an earlier step has none yet.
     void jumpedBack(ChannelState& state, int depth) {
         if (!enabled_) return;
-        if (passRepeats(state, depth)) {
+        if ((recorded_ & (1u << depth)) != 0 && passRepeats(state, depth)) {
             state.repeatPass[depth] = state.repeatTimes[depth] - 1;
             return;
         }
@@ -144,7 +145,9 @@ public:
 
 private:
     void record(const ChannelState& state, int depth) {
-        if (enabled_) std::memcpy(&passStart_[depth].state, &state, sizeof(ChannelState));
+        if (!enabled_) return;
+        std::memcpy(&passStart_[depth].state, &state, sizeof(ChannelState));
+        recorded_ |= 1u << depth;
     }
 
     // Whether the record equals the one at the previous pass's start, the bookkeeping of the
@@ -160,6 +163,7 @@ private:
 
     static_assert(std::is_trivially_copyable_v<ChannelState>);
     bool enabled_;
+    unsigned recorded_ = 0; // bit `depth`: passStart_[depth] holds a record of this step
     // Per depth, the record at the start of the section's latest pass. Raw storage, since
     // constructing records on every step would cost more than the skip saves.
     union Record {

@@ -181,5 +181,23 @@ TEST(RepeatSkip, WorstHandMadeBufferRenders) {
     }
 }
 
+// A section opened in an earlier step has no record in this one to compare a pass with. The
+// sequencer stepped back to back, as a tool that follows a song without rendering steps it,
+// finds the previous step's record where this step's would be: it must not skip on that.
+TEST(RepeatSkip, NeverComparesWithARecordOfAnEarlierStep) {
+    for (const bool skip : {false, true}) {
+        Engine engine;
+        engine.skipRepeatedPasses = skip;
+        engine.compileChannel(0, "[r4]4c");
+        engine.startChannel(0);
+        int rests = 1;
+        while (engine.channels[0].keyOn == 0 && rests < 10) {
+            engine.stepEvents(0);
+            if (engine.channels[0].keyOn == 0) ++rests;
+        }
+        EXPECT_EQ(rests, 4) << (skip ? "with" : "without") << " the skip";
+    }
+}
+
 } // namespace
 } // namespace chimora
