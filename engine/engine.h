@@ -25,6 +25,7 @@ constexpr int BLOCK_SAMPLES = BLOCK_FRAMES * 2; // interleaved left, right
 constexpr int BLOCK_BYTES = BLOCK_FRAMES * 4;
 
 struct BlockVoices;
+class SequencerObserver;
 
 struct StereoSample {
     std::int16_t left;
@@ -66,9 +67,13 @@ public:
     static double noteFrequency(std::uint8_t note, std::int16_t cents);
     // Interprets events up to and including the next note or rest, or until the channel stops.
     void stepEvents(int channel);
+    // The same, telling `observer` of each event before it is interpreted: for tools that
+    // follow a song without rendering it. The render path takes the form above.
+    void stepEvents(int channel, SequencerObserver& observer);
     void resetEnvelope(int channel);
     // Resets the channel (tempo 165, volume 13, gate 8, ...) and interprets its first step.
     void startChannel(int channel);
+    void startChannel(int channel, SequencerObserver& observer);
     void startAllChannels();
     // Key off, sequencer off, EV_STREAM_END at byte 0, read position and loop point to 0.
     void stopChannel(int channel);
