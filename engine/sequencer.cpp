@@ -253,7 +253,7 @@ template <typename Observer> void interpretStep(Engine& engine, int channel, Obs
     if (state.active == 0) return;
     state.tieNext = 0;
     int streamEndsThisStep = 0;
-    PassSkipper skipper(engine.skipRepeatedPasses);
+    PassSkipper skipper(engine.options.skipRepeatedPasses);
     for (;;) {
         // A buffer without a terminator ends where the buffer ends.
         const bool pastBuffer = state.readPos > EVENT_BUFFER_BYTES - 2;

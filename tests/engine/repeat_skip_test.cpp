@@ -33,7 +33,7 @@ struct Render {
 
 Render render(const std::string& mml, bool skip, int blocks = 12) {
     Engine engine;
-    engine.skipRepeatedPasses = skip;
+    engine.options.skipRepeatedPasses = skip;
     engine.clearAllEvents();
     engine.compileChannel(0, mml.c_str());
     engine.startChannel(0);
@@ -112,7 +112,7 @@ TEST(RepeatSkip, HandMadePassCountsMatchEveryPass) {
         std::int16_t blocks[2][BLOCK_SAMPLES];
         for (int which = 0; which < 2; ++which) {
             Engine& engine = engines[which];
-            engine.skipRepeatedPasses = which == 1;
+            engine.options.skipRepeatedPasses = which == 1;
             writeStream(engine, 0,
                         {{EV_VOLUME, 0},
                          {EV_REPEAT_START, 0},
@@ -187,7 +187,7 @@ TEST(RepeatSkip, WorstHandMadeBufferRenders) {
 TEST(RepeatSkip, NeverComparesWithARecordOfAnEarlierStep) {
     for (const bool skip : {false, true}) {
         Engine engine;
-        engine.skipRepeatedPasses = skip;
+        engine.options.skipRepeatedPasses = skip;
         engine.compileChannel(0, "[r4]4c");
         engine.startChannel(0);
         int rests = 1;
