@@ -452,7 +452,8 @@ bool wideMixingAvailable() {
     return available;
 }
 
-void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain, bool wide) {
+void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain,
+                     [[maybe_unused]] bool wide) {
 #ifdef CHIMORA_WIDE_MIX
     if (wide) {
         applyMasterGainWide(block, masterGain);
@@ -476,14 +477,13 @@ void writeChannelFrames(ChannelState& state, int channel, int frames, const Bloc
 }
 
 void mixChannelFrames(Engine& engine, int frames, const BlockVoices& voices, std::int16_t* block,
-                      bool wide) {
+                      [[maybe_unused]] bool wide) {
 #ifdef CHIMORA_WIDE_MIX
     if (wide) {
         mixChannelFramesWide(engine, frames, voices, block);
         return;
     }
 #endif
-    (void)wide;
     mixChannelFramesPlain(engine, frames, voices, block);
 }
 
