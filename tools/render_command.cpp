@@ -119,7 +119,7 @@ int renderToOutput(Engine& engine, const RenderOptions& options, const StartInpu
     head = &measured;
     std::optional<FadeSink> fade;
     if (plan.fadeFrames > 0) head = &fade.emplace(*head, *plan.expectedFrames, plan.fadeFrames);
-    engine.countWrappedSamples = true;
+    engine.options.countWrappedSamples = true;
     const RenderResult result = renderFrames(engine, *head, plan.maxFrames, plan.untilSilent);
     if (progressLine) progressLine->endLine();
     if (result.interrupted) return interruptExitCode();
