@@ -9,7 +9,7 @@ sound before) must then hold every frame of the chime, unchanged, from where its
 a second appears. Exit status 0 when it does, 1 with the reason if not.
 
 With --pieces the recording may miss stretches of the chime (a sound server that drops whole
-cycles of its graph when the machine is too busy) but must change no sample: at least three
+cycles of its graph when the machine is too busy) but must change no sample: at least
 half of the chime, cut in pieces of 256 frames, must be found in it unchanged and in order.
 """
 import sys
