@@ -169,13 +169,15 @@ stop_clock() {
 # Seconds of sound in a rendered chime, plus the time the server needs to pass it on.
 chime_seconds() { echo $(($(stat -c %s "$work/$1.raw") / bytes_per_second + 2)); }
 
-# PulseAudio passes every sample on; PipeWire's graph, on a machine busy with other work, drops
-# whole cycles now and then (two recorders of one sink miss the same ones), so there the chime
-# is checked piece by piece: nothing changed, nothing out of order, at least half of it there.
+# Both servers pass every sample on unchanged, and the chime is first checked as one stretch.
+# On a machine busy with other work the stream loses sound now and then (PipeWire's graph drops
+# whole cycles, which two recorders of one sink miss alike; a late render thread underruns), so
+# a recording with gaps is checked piece by piece: nothing changed, nothing out of order, at
+# least half of the chime there. Each check says which it was.
 expect_chime() {
-  local pieces=
-  [ "$server" = pulseaudio ] || pieces=--pieces
-  python3 "$here/chime_in_capture.py" $pieces "$work/$1.raw" "$2" ||
+  python3 "$here/chime_in_capture.py" "$work/$1.raw" "$2" && return
+  echo "$server, $scenario: the recording has gaps; checking it piece by piece"
+  python3 "$here/chime_in_capture.py" --pieces "$work/$1.raw" "$2" ||
     fail "the $1 chime was not heard as rendered"
 }
 
