@@ -59,7 +59,7 @@ TEST_F(ReopeningTest, FailedDeviceIsReopenedByItselfAndTheChannelsKeepTimeMeanwh
     EXPECT_TRUE(output.renderThreadRunning()); // no stall
     EXPECT_FALSE(output.deviceProblem().empty());
     // With no device the scale still plays out in real time, heard by nobody.
-    EXPECT_TRUE(eventually([&] { return engine.countActiveChannels() == 0; }, 5s));
+    EXPECT_TRUE(eventually([&] { return lockedEngine.countActiveChannels() == 0; }, 5s));
     EXPECT_TRUE(eventually([&] { return device.openCount() >= 4; }));
     EXPECT_EQ(output.deviceProblem(), "the test device refuses to open");
 
