@@ -32,11 +32,17 @@ sigset_t stopSignals() {
 // Standard output: signal lines, and on a terminal the clock text on a line of its own that
 // each tick rewrites. Lines are flushed at once, so a service's log shows them as they happen.
 class ConsoleLog final : public SignalObserver,
+                         public SoundObserver,
                          public RepaintRequest,
                          public MenuCheckMarks,
                          public MessageBoxes {
 public:
-    ConsoleLog() : onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+    explicit ConsoleLog(LocalTimeSource& localTime)
+        : localTime_(localTime), onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+    // The sound's state as the lines have told it, for the signal lines; set once the program
+    // exists.
+    void watchSound(const SoundWatch* watch) { soundWatch_ = watch; }
 
     void printLine(const std::string& line) {
         clearClock();
@@ -47,7 +53,13 @@ public:
         clockShown_ = false;
     }
 
-    void signalStarted(const StartedSignal& signal) override { printLine(signalLine(signal)); }
+    void signalStarted(const StartedSignal& signal) override {
+        printLine(signalLine(signal, soundWatch_ == nullptr || soundWatch_->hasSound()));
+    }
+    void soundLost(const std::string& problem) override {
+        printLine(soundLostLine(localTime_.readLocalTime(), problem));
+    }
+    void soundBack() override { printLine(soundBackLine(localTime_.readLocalTime())); }
     void showClock(const std::string& text) {
         if (!onTerminal_) return;
         std::cout << "\r\033[K" << text << std::flush;
@@ -66,6 +78,8 @@ public:
     }
 
 private:
+    LocalTimeSource& localTime_;
+    const SoundWatch* soundWatch_ = nullptr;
     const bool onTerminal_;
     bool clockShown_ = false;
 };
@@ -96,17 +110,16 @@ void blockStopSignals() {
 }
 
 int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
-    ConsoleLog console;
+    ConsoleLog console(localTime);
     ClockProgram program({localTime, console, console, console});
     program.scheduler().setSignalObserver(&console);
+    program.soundWatch().setObserver(&console);
+    console.watchSound(&program.soundWatch());
     program.loadSettings();
     console.printLine(settingsSummary(program.settings()) + "; folder " + folder);
-    if (const std::string problem = program.soundDeviceProblem(); !problem.empty()) {
-        std::cerr << "chimora: no sound: " << problem << std::endl;
-    }
     const std::chrono::milliseconds period{TIMER_PERIOD_MS};
     for (auto next = Clock::now();;) {
-        program.scheduler().onTimerTick();
+        program.onTimerTick();
         console.showClock(program.scheduler().displayText());
         // After a stall (a long song load) the ticks go on from now rather than catch up.
         next = std::max(next + period, Clock::now());
@@ -114,6 +127,7 @@ int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
     }
     console.clearClock();
     program.scheduler().setSignalObserver(nullptr);
+    program.soundWatch().setObserver(nullptr);
     return 0;
 }
 

@@ -15,7 +15,8 @@
 
 namespace chimora {
 
-// Draws the clock text at the top left corner with the default font and colours.
+// Draws the clock text at the top left corner with the default font and colours, and while
+// there is no sound a notice on the last line.
 class ClockFace final : public QWidget {
 public:
     explicit ClockFace(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
@@ -24,18 +25,29 @@ public:
         update();
     }
     const QString& text() const { return text_; }
+    void setNotice(const QString& notice, const QString& why) {
+        notice_ = notice;
+        setToolTip(why);
+        update();
+    }
+    const QString& notice() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom, notice_);
     }
 
 private:
     QString text_ = QStringLiteral(" ");
+    QString notice_;
 };
 
 namespace {
+
+// "No sound is coming out (waiting for the device)".
+constexpr char NO_SOUND_NOTICE[] = "音が出ていません（デバイス待ち）";
 
 // An item that cannot be chosen but is drawn like the others: disabled, with the colours of
 // an enabled item.
@@ -60,13 +72,17 @@ MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> d
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     program_ = std::make_unique<ClockProgram>(ProgramSeams{localTime, *this, *this, *this},
                                               std::move(device));
+    program_->soundWatch().setObserver(this);
     program_->loadSettings();
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { program_->scheduler().onTimerTick(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { program_->onTimerTick(); });
     timer_.start(TIMER_PERIOD_MS);
 }
 
-MainWindow::~MainWindow() { timer_.stop(); }
+MainWindow::~MainWindow() {
+    timer_.stop();
+    program_->soundWatch().setObserver(nullptr);
+}
 
 void MainWindow::buildMenuBar() {
     for (const MenuDropDownModel& dropDown : MAIN_MENU) {
@@ -135,6 +151,8 @@ void MainWindow::showAbout() {
 
 QString MainWindow::clockText() const { return face_->text(); }
 
+QString MainWindow::soundNotice() const { return face_->notice(); }
+
 bool MainWindow::isItemChecked(int topPosition, int itemPosition) {
     return menuItems_.at(static_cast<std::size_t>(topPosition))
         .at(static_cast<std::size_t>(itemPosition))
@@ -154,6 +172,13 @@ void MainWindow::showNotice(const std::string& text, const std::string& caption)
                     QString::fromStdString(text), QMessageBox::Ok, this);
     box.exec();
 }
+
+void MainWindow::soundLost(const std::string& problem) {
+    face_->setNotice(QString::fromUtf8(NO_SOUND_NOTICE),
+                     QStringLiteral("no sound: ") + QString::fromStdString(problem));
+}
+
+void MainWindow::soundBack() { face_->setNotice(QString(), QString()); }
 
 void MainWindow::requestRepaint() {
     face_->setText(QString::fromStdString(program_->scheduler().displayText()));

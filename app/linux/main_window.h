@@ -21,7 +21,8 @@ class ClockFace;
 class MainWindow final : public QMainWindow,
                          private MenuCheckMarks,
                          private MessageBoxes,
-                         private RepaintRequest {
+                         private RepaintRequest,
+                         private SoundObserver {
     Q_OBJECT
 
 public:
@@ -40,6 +41,8 @@ public:
     ClockProgram& program() { return *program_; }
     // The text the window shows: the clock, or a single space before the first tick.
     QString clockText() const;
+    // The line under the clock while there is no sound (its tooltip says why); else empty.
+    QString soundNotice() const;
 
 private:
     void buildMenuBar();
@@ -51,6 +54,8 @@ private:
     void redrawMenuBar() override;
     void showNotice(const std::string& text, const std::string& caption) override;
     void requestRepaint() override;
+    void soundLost(const std::string& problem) override;
+    void soundBack() override;
 
     ClockFace* face_;
     std::vector<std::vector<QAction*>> menuItems_; // [top-level position][item position]
