@@ -55,6 +55,7 @@ void AudioOutput::openAudio() {
     deviceOpened = device.open(format, pcmBlocks);
     openProblem = deviceOpened ? std::string() : device.errorText();
     stopRequested = false;
+    timedMixer.changes().open();
     {
         std::lock_guard<std::mutex> lock(renderEndMutex);
         renderThreadEnded = false;
@@ -87,6 +88,8 @@ void AudioOutput::setRenderPriorityTimeCritical() {
 
 void AudioOutput::renderThread() {
     const BlockWait end = stopRequested ? BlockWait::stopped : streamBlocks();
+    // Changes still waiting for their frame are not lost with the device.
+    timedMixer.startAllLeft();
     // A stalled thread just ends; one that was asked to stop gives the channel texts back.
     if (end == BlockWait::stopped) engine.releaseAllTexts();
     markRenderThreadEnded(end);
@@ -125,9 +128,34 @@ BlockWait AudioOutput::streamBlocks() {
         // Woken to stop: the other block may still be playing, so leave it alone.
         if (stopRequested) return BlockWait::stopped;
         if (wait != BlockWait::free) return wait;
-        engine.mixBlock(blocks[blockIndex].get(), BLOCK_BYTES);
+        mixNextBlock(blocks[blockIndex].get());
         if (stopRequested) return BlockWait::stopped;
     }
+}
+
+// Only a block with timed changes waiting asks the device when it will play; every other block
+// is mixed whole, as it always was.
+void AudioOutput::mixNextBlock(std::int16_t* block) {
+    if (!timedMixer.changesWaiting()) {
+        engine.mixBlock(block, BLOCK_BYTES);
+        return;
+    }
+    timedMixer.mixBlock(block, device.nextFramePlays());
+}
+
+void AudioOutput::startAt(std::chrono::steady_clock::time_point target,
+                          std::function<void(Engine&)> change, std::uint64_t notice) {
+    TimedChange timed{target, std::move(change), notice};
+    if (timedMixer.changes().push(timed)) return;
+    // No render thread will take it (none runs, or it is ending): nothing plays anyway.
+    engine.apply([&](Engine& shared) {
+        if (timed.change) timed.change(shared);
+    });
+    if (notice != 0) timedMixer.changes().noteStarted(notice, std::chrono::nanoseconds::zero());
+}
+
+std::vector<StartedNotice> AudioOutput::takeStartedNotices() {
+    return timedMixer.changes().takeStarted();
 }
 
 void AudioOutput::markRenderThreadEnded(BlockWait end) {

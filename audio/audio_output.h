@@ -9,16 +9,19 @@
 
 #include "locked_engine.h"
 #include "pcm_format.h"
+#include "timed_block_mixer.h"
 #include "wave_device.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace chimora {
 
@@ -61,6 +64,15 @@ public:
     void setRenderPriorityNormal();
     void setRenderPriorityTimeCritical();
 
+    // Has the render thread carry out `change` (under the engine lock) at the frame that the
+    // device plays at `target`: changes start in the order they are handed over, each once, at
+    // once when their time has passed. With no render thread running, the change is carried out
+    // here and now. A `notice` other than 0 is reported by takeStartedNotices once it started.
+    void startAt(std::chrono::steady_clock::time_point target, std::function<void(Engine&)> change,
+                 std::uint64_t notice = 0);
+    // The notices of the changes that have started since the last call, oldest first.
+    std::vector<StartedNotice> takeStartedNotices();
+
     // The streaming loop that openAudio runs on the render thread: plays a block, waits until
     // the other one is free, mixes into it, until stopRequested is set (then it releases the
     // channel texts) or the device stays silent for the wait limit or fails (then it just ends,
@@ -77,6 +89,7 @@ public:
 
 private:
     BlockWait streamBlocks();
+    void mixNextBlock(std::int16_t* block);
     void markRenderThreadEnded(BlockWait end);
     bool waitForRenderThreadEnd(std::chrono::milliseconds timeout);
     void endRenderThread();
@@ -91,6 +104,7 @@ private:
     PcmFormat format;
     std::unique_ptr<std::int16_t[]> blocks[2];
     std::atomic<bool> stopRequested{false};
+    TimedBlockMixer timedMixer{engine};
     bool deviceOpened = false;
     bool initialised = false;
 
