@@ -26,6 +26,7 @@ std::string signalLine(const StartedSignal& signal) {
                   signal.at.second);
     std::string line = std::string(time) + " " + kindName(signal.kind);
     if (isSong(signal.kind)) line += " " + (signal.songName.empty() ? "(none)" : signal.songName);
+    if (signal.late.count() > 0) line += " (late " + std::to_string(signal.late.count()) + " ms)";
     return line;
 }
 

@@ -10,7 +10,8 @@
 namespace chimora {
 
 // "HH:MM:SS kind", and for a melody or random song a space and the file's name, or "(none)"
-// for a melody that found no song file; for example "13:59:30 melody 13b.mml".
+// for a melody that found no song file; for example "13:59:30 melody 13b.mml". A signal that
+// started late says by how much: "13:59:57 hour (late 420 ms)".
 std::string signalLine(const StartedSignal& signal);
 
 // The four switches and the volume step as the menu names them, for example

@@ -1,9 +1,11 @@
-// The headless loop waits for the stop signals with sigtimedwait, which doubles as the 300 ms
+// The headless loop waits for the stop signals with sigtimedwait, which doubles as the clock's
 // timer: a signal ends the wait at once, and no handler runs on an arbitrary thread.
 #include "headless_mode.h"
 
+#include "audio_output_timed_starter.h"
 #include "clock_program.h"
-#include "main_menu.h"
+#include "clock_sync.h"
+#include "look_ahead_clock.h"
 #include "status_lines.h"
 
 #include <unistd.h>
@@ -49,7 +51,8 @@ public:
 
     void signalStarted(const StartedSignal& signal) override { printLine(signalLine(signal)); }
     void showClock(const std::string& text) {
-        if (!onTerminal_) return;
+        if (!onTerminal_ || (clockShown_ && text == shownText_)) return;
+        shownText_ = text;
         std::cout << "\r\033[K" << text << std::flush;
         clockShown_ = true;
     }
@@ -68,6 +71,7 @@ public:
 private:
     const bool onTerminal_;
     bool clockShown_ = false;
+    std::string shownText_;
 };
 
 // Waits until `deadline` or a stop signal; true when a stop signal came.
@@ -95,24 +99,28 @@ void blockStopSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
+int runHeadless(const std::string& folder, WallClock& wall) {
     ConsoleLog console;
-    ClockProgram program({localTime, console, console, console});
-    program.scheduler().setSignalObserver(&console);
+    DecidedLocalTime decidedTime{wall};
+    ClockProgram program({decidedTime, console, console, console});
+    AudioOutputTimedStarter starter(program.audioOutput());
+    LookAheadClock clock(
+        {wall, decidedTime, program.engine(), starter, [&] { program.scheduler().onTimerTick(); }});
+    program.scheduler().setSignalObserver(&clock.schedulerObserver());
+    clock.setSignalObserver(&console);
     program.loadSettings();
     console.printLine(settingsSummary(program.settings()) + "; folder " + folder);
+    console.printLine(clockSyncLine(systemClockSync()));
     if (const std::string problem = program.soundDeviceProblem(); !problem.empty()) {
         std::cerr << "chimora: no sound: " << problem << std::endl;
     }
-    const std::chrono::milliseconds period{TIMER_PERIOD_MS};
-    for (auto next = Clock::now();;) {
-        program.scheduler().onTimerTick();
-        console.showClock(program.scheduler().displayText());
-        // After a stall (a long song load) the ticks go on from now rather than catch up.
-        next = std::max(next + period, Clock::now());
+    for (;;) {
+        const Clock::time_point next = clock.runDue();
+        console.showClock(clock.displayText());
         if (stopSignalBefore(next)) break;
     }
     console.clearClock();
+    clock.setSignalObserver(nullptr);
     program.scheduler().setSignalObserver(nullptr);
     return 0;
 }

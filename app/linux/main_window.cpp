@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "clock_sync.h"
 #include "main_menu.h"
 #include "program_icon.h"
 
@@ -13,29 +14,51 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
+#include <chrono>
+
 namespace chimora {
 
-// Draws the clock text at the top left corner with the default font and colours.
+// Draws the clock text at the top left corner with the default font and colours, and at the
+// bottom right whether the system clock is synchronised.
 class ClockFace final : public QWidget {
 public:
     explicit ClockFace(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
     void setText(const QString& text) {
+        if (text == text_) return;
         text_ = text;
         update();
     }
     const QString& text() const { return text_; }
+    void setSyncNote(const QString& note) {
+        syncNote_ = note;
+        update();
+    }
+    const QString& syncNote() const { return syncNote_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, syncNote_);
     }
 
 private:
     QString text_ = QStringLiteral(" ");
+    QString syncNote_;
 };
 
 namespace {
+
+// "Clock synchronised" / "clock not synchronised" / "clock synchronisation unknown".
+QString syncNoteFor(ClockSync sync) {
+    switch (sync) {
+    case ClockSync::synchronised: return QString::fromUtf8("時計同期済み");
+    case ClockSync::unsynchronised: return QString::fromUtf8("時計未同期");
+    case ClockSync::unknown: break;
+    }
+    return QString::fromUtf8("時計同期不明");
+}
 
 // An item that cannot be chosen but is drawn like the others: disabled, with the colours of
 // an enabled item.
@@ -50,20 +73,38 @@ void drawDisabledItemsNormally(QMenu* menu) {
 
 } // namespace
 
-MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device)
-    : face_(new ClockFace(this)) {
+MainWindow::MainWindow(WallClock& wall, std::unique_ptr<WaveDevice> device)
+    : face_(new ClockFace(this)), decidedTime_(wall) {
     setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     setWindowIcon(programIcon());
     setCentralWidget(face_);
     buildMenuBar();
     addAboutShortcuts();
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    program_ = std::make_unique<ClockProgram>(ProgramSeams{localTime, *this, *this, *this},
+    program_ = std::make_unique<ClockProgram>(ProgramSeams{decidedTime_, *this, *this, *this},
                                               std::move(device));
+    starter_ = std::make_unique<AudioOutputTimedStarter>(program_->audioOutput());
+    clock_ = std::make_unique<LookAheadClock>(
+        LookAheadParts{wall, decidedTime_, program_->engine(), *starter_,
+                       [this] { program_->scheduler().onTimerTick(); }});
+    program_->scheduler().setSignalObserver(&clock_->schedulerObserver());
     program_->loadSettings();
+    const ClockSync sync = systemClockSync();
+    face_->setSyncNote(syncNoteFor(sync));
+    face_->setToolTip(QString::fromStdString(clockSyncLine(sync)));
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { program_->scheduler().onTimerTick(); });
-    timer_.start(TIMER_PERIOD_MS);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { runClock(); });
+    timer_.start(0);
+}
+
+// The clock says when it has work next: deciding a second ahead, or the next second's text.
+void MainWindow::runClock() {
+    const auto next = clock_->runDue();
+    face_->setText(QString::fromStdString(clock_->displayText()));
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    timer_.start(static_cast<int>(std::max<long long>(wait.count(), 0)));
 }
 
 MainWindow::~MainWindow() { timer_.stop(); }
@@ -135,6 +176,8 @@ void MainWindow::showAbout() {
 
 QString MainWindow::clockText() const { return face_->text(); }
 
+QString MainWindow::clockSyncNote() const { return face_->syncNote(); }
+
 bool MainWindow::isItemChecked(int topPosition, int itemPosition) {
     return menuItems_.at(static_cast<std::size_t>(topPosition))
         .at(static_cast<std::size_t>(itemPosition))
@@ -155,8 +198,9 @@ void MainWindow::showNotice(const std::string& text, const std::string& caption)
     box.exec();
 }
 
+// The scheduler asks while it decides a second ahead; the text shown is the current second's.
 void MainWindow::requestRepaint() {
-    face_->setText(QString::fromStdString(program_->scheduler().displayText()));
+    if (clock_) face_->setText(QString::fromStdString(clock_->displayText()));
 }
 
 } // namespace chimora
