@@ -3,8 +3,9 @@
 // Implementations: winmm (Windows), ALSA (Linux), the null device (no sound, real-time pace);
 // the tests have one that plays blocks on demand.
 //
-// Threads: open and close come from the window thread while no render thread runs; play and
-// waitUntilFree from the render thread only (they must not allocate); stop from any thread.
+// Threads: open and close come from the window thread while no render thread runs, or from the
+// render thread itself when it reopens a lost device; play and waitUntilFree from the render
+// thread only (they must not allocate); stop from any thread.
 #pragma once
 
 #include "pcm_format.h"
@@ -58,7 +59,7 @@ public:
         return std::nullopt;
     }
     // Why the last open failed, or why the device failed while playing: for a message to the
-    // user. Window thread, once the render thread has ended.
+    // user. The thread that opened or played the device.
     virtual std::string errorText() const = 0;
 };
 

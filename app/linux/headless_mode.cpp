@@ -34,11 +34,17 @@ sigset_t stopSignals() {
 // Standard output: signal lines, and on a terminal the clock text on a line of its own that
 // each tick rewrites. Lines are flushed at once, so a service's log shows them as they happen.
 class ConsoleLog final : public SignalObserver,
+                         public SoundObserver,
                          public RepaintRequest,
                          public MenuCheckMarks,
                          public MessageBoxes {
 public:
-    ConsoleLog() : onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+    explicit ConsoleLog(LocalTimeSource& localTime)
+        : localTime_(localTime), onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+    // The sound's state as the lines have told it, for the signal lines; set once the program
+    // exists.
+    void watchSound(const SoundWatch* watch) { soundWatch_ = watch; }
 
     void printLine(const std::string& line) {
         clearClock();
@@ -49,7 +55,13 @@ public:
         clockShown_ = false;
     }
 
-    void signalStarted(const StartedSignal& signal) override { printLine(signalLine(signal)); }
+    void signalStarted(const StartedSignal& signal) override {
+        printLine(signalLine(signal, soundWatch_ == nullptr || soundWatch_->hasSound()));
+    }
+    void soundLost(const std::string& problem) override {
+        printLine(soundLostLine(localTime_.readLocalTime(), problem));
+    }
+    void soundBack() override { printLine(soundBackLine(localTime_.readLocalTime())); }
     void showClock(const std::string& text) {
         if (!onTerminal_ || (clockShown_ && text == shownText_)) return;
         shownText_ = text;
@@ -69,6 +81,8 @@ public:
     }
 
 private:
+    LocalTimeSource& localTime_;
+    const SoundWatch* soundWatch_ = nullptr;
     const bool onTerminal_;
     bool clockShown_ = false;
     std::string shownText_;
@@ -100,20 +114,19 @@ void blockStopSignals() {
 }
 
 int runHeadless(const std::string& folder, WallClock& wall) {
-    ConsoleLog console;
     DecidedLocalTime decidedTime{wall};
+    ConsoleLog console(decidedTime);
     ClockProgram program({decidedTime, console, console, console});
     AudioOutputTimedStarter starter(program.audioOutput());
     LookAheadClock clock(
-        {wall, decidedTime, program.engine(), starter, [&] { program.scheduler().onTimerTick(); }});
+        {wall, decidedTime, program.engine(), starter, [&] { program.onTimerTick(); }});
     program.scheduler().setSignalObserver(&clock.schedulerObserver());
     clock.setSignalObserver(&console);
+    program.soundWatch().setObserver(&console);
+    console.watchSound(&program.soundWatch());
     program.loadSettings();
     console.printLine(settingsSummary(program.settings()) + "; folder " + folder);
     console.printLine(clockSyncLine(systemClockSync()));
-    if (const std::string problem = program.soundDeviceProblem(); !problem.empty()) {
-        std::cerr << "chimora: no sound: " << problem << std::endl;
-    }
     for (;;) {
         const Clock::time_point next = clock.runDue();
         console.showClock(clock.displayText());
@@ -122,6 +135,7 @@ int runHeadless(const std::string& folder, WallClock& wall) {
     console.clearClock();
     clock.setSignalObserver(nullptr);
     program.scheduler().setSignalObserver(nullptr);
+    program.soundWatch().setObserver(nullptr);
     return 0;
 }
 

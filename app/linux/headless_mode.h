@@ -1,5 +1,6 @@
 // The program without a window: the same scheduler and sound output, one line on standard
-// output at start and one for each signal, and on a terminal a clock line rewritten in place.
+// output at start, one for each signal and one each time the sound is lost or comes back, and
+// on a terminal a clock line rewritten in place.
 // Ends cleanly on SIGINT (Ctrl-C) or SIGTERM.
 #pragma once
 

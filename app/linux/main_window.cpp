@@ -19,8 +19,9 @@
 
 namespace chimora {
 
-// Draws the clock text at the top left corner with the default font and colours, and at the
-// bottom right whether the system clock is synchronised.
+// Draws the clock text at the top left corner with the default font and colours, and on the
+// last line a notice while there is no sound (left) and whether the system clock is
+// synchronised (right).
 class ClockFace final : public QWidget {
 public:
     explicit ClockFace(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
@@ -30,6 +31,12 @@ public:
         update();
     }
     const QString& text() const { return text_; }
+    void setNotice(const QString& notice, const QString& why) {
+        notice_ = notice;
+        setToolTip(why);
+        update();
+    }
+    const QString& notice() const { return notice_; }
     void setSyncNote(const QString& note) {
         syncNote_ = note;
         update();
@@ -40,15 +47,20 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom, notice_);
         painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, syncNote_);
     }
 
 private:
     QString text_ = QStringLiteral(" ");
+    QString notice_;
     QString syncNote_;
 };
 
 namespace {
+
+// "No sound is coming out (waiting for the device)".
+constexpr char NO_SOUND_NOTICE[] = "音が出ていません（デバイス待ち）";
 
 // "Clock synchronised" / "clock not synchronised" / "clock synchronisation unknown".
 QString syncNoteFor(ClockSync sync) {
@@ -84,14 +96,12 @@ MainWindow::MainWindow(WallClock& wall, std::unique_ptr<WaveDevice> device)
     program_ = std::make_unique<ClockProgram>(ProgramSeams{decidedTime_, *this, *this, *this},
                                               std::move(device));
     starter_ = std::make_unique<AudioOutputTimedStarter>(program_->audioOutput());
-    clock_ = std::make_unique<LookAheadClock>(
-        LookAheadParts{wall, decidedTime_, program_->engine(), *starter_,
-                       [this] { program_->scheduler().onTimerTick(); }});
+    clock_ = std::make_unique<LookAheadClock>(LookAheadParts{
+        wall, decidedTime_, program_->engine(), *starter_, [this] { program_->onTimerTick(); }});
     program_->scheduler().setSignalObserver(&clock_->schedulerObserver());
+    program_->soundWatch().setObserver(this);
     program_->loadSettings();
-    const ClockSync sync = systemClockSync();
-    face_->setSyncNote(syncNoteFor(sync));
-    face_->setToolTip(QString::fromStdString(clockSyncLine(sync)));
+    face_->setSyncNote(syncNoteFor(systemClockSync()));
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { runClock(); });
@@ -107,7 +117,10 @@ void MainWindow::runClock() {
     timer_.start(static_cast<int>(std::max<long long>(wait.count(), 0)));
 }
 
-MainWindow::~MainWindow() { timer_.stop(); }
+MainWindow::~MainWindow() {
+    timer_.stop();
+    program_->soundWatch().setObserver(nullptr);
+}
 
 void MainWindow::buildMenuBar() {
     for (const MenuDropDownModel& dropDown : MAIN_MENU) {
@@ -176,6 +189,8 @@ void MainWindow::showAbout() {
 
 QString MainWindow::clockText() const { return face_->text(); }
 
+QString MainWindow::soundNotice() const { return face_->notice(); }
+
 QString MainWindow::clockSyncNote() const { return face_->syncNote(); }
 
 bool MainWindow::isItemChecked(int topPosition, int itemPosition) {
@@ -197,6 +212,13 @@ void MainWindow::showNotice(const std::string& text, const std::string& caption)
                     QString::fromStdString(text), QMessageBox::Ok, this);
     box.exec();
 }
+
+void MainWindow::soundLost(const std::string& problem) {
+    face_->setNotice(QString::fromUtf8(NO_SOUND_NOTICE),
+                     QStringLiteral("no sound: ") + QString::fromStdString(problem));
+}
+
+void MainWindow::soundBack() { face_->setNotice(QString(), QString()); }
 
 // The scheduler asks while it decides a second ahead; the text shown is the current second's.
 void MainWindow::requestRepaint() {

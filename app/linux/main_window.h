@@ -23,7 +23,8 @@ class ClockFace;
 class MainWindow final : public QMainWindow,
                          private MenuCheckMarks,
                          private MessageBoxes,
-                         private RepaintRequest {
+                         private RepaintRequest,
+                         private SoundObserver {
     Q_OBJECT
 
 public:
@@ -43,6 +44,8 @@ public:
     ClockProgram& program() { return *program_; }
     // The text the window shows: the clock, or a single space before the first tick.
     QString clockText() const;
+    // The line under the clock while there is no sound (its tooltip says why); else empty.
+    QString soundNotice() const;
     // Whether the system clock is synchronised, as the window's last line says it.
     QString clockSyncNote() const;
 
@@ -57,6 +60,8 @@ private:
     void redrawMenuBar() override;
     void showNotice(const std::string& text, const std::string& caption) override;
     void requestRepaint() override;
+    void soundLost(const std::string& problem) override;
+    void soundBack() override;
 
     ClockFace* face_;
     std::vector<std::vector<QAction*>> menuItems_; // [top-level position][item position]

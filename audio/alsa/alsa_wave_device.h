@@ -52,6 +52,7 @@ private:
     const unsigned char* pending = nullptr;
     snd_pcm_uframes_t pendingFrames = 0;
     bool failed = false;
+    int errorsInARow = 0; // errors since a frame was last written
     // stop() sets the flag and makes the wake-up descriptor readable for a poll in progress.
     std::atomic<bool> stopRequested{false};
     int wakeDescriptor = -1;

@@ -7,6 +7,7 @@ namespace chimora::testing {
 bool TestWaveDevice::open(const PcmFormat& openFormat, const PcmBlocks& openBlocks) {
     std::lock_guard<std::mutex> lock(mutex);
     recordCall("open");
+    ++opens;
     stopRequested = false;
     failed = false;
     if (opensFail) {
@@ -35,6 +36,7 @@ void TestWaveDevice::play(int blockIndex) {
 
 BlockWait TestWaveDevice::waitUntilFree(int blockIndex, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return !waitsHang; });
     const auto waitEnds = [&] { return stopRequested || failed || !isQueued(blockIndex); };
     waitBlocked = !waitEnds();
     changed.notify_all();
@@ -149,6 +151,19 @@ void TestWaveDevice::failWhilePlaying() {
         problem = "the test device was unplugged";
     }
     changed.notify_all();
+}
+
+void TestWaveDevice::hangWaits(bool hang) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waitsHang = hang;
+    }
+    changed.notify_all();
+}
+
+int TestWaveDevice::openCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return opens;
 }
 
 Block TestWaveDevice::contentOf(int blockIndex) const {

@@ -56,6 +56,10 @@ public:
     void failOpens(bool fail = true);
     // Fails the open device, as an unplugged one does while playing: waits report it.
     void failWhilePlaying();
+    // Makes waits hang, deaf to stop() and to their limit, until called with false.
+    void hangWaits(bool hang = true);
+    // Opens tried so far, successful or not.
+    int openCount() const;
 
 private:
     struct Queued {
@@ -74,6 +78,8 @@ private:
     bool failed = false;
     bool stopRequested = false;
     bool waitBlocked = false;
+    bool waitsHang = false;
+    int opens = 0;
     PcmFormat format;
     PcmBlocks blocks;
     std::deque<Queued> queue;

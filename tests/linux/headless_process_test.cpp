@@ -155,10 +155,13 @@ private:
 };
 
 // ALSA's "default" device as a file plugin writing into a named pipe, drained and kept by a
-// thread of its own at eight times real time.
+// thread of its own at eight times real time, or with `neverRead` not at all: once the pipe is
+// full the plugin's write blocks for good, and the render thread with it.
 class SoundCapture {
 public:
-    explicit SoundCapture(const TempDirectory& folder)
+    enum Reading { drained, neverRead };
+
+    explicit SoundCapture(const TempDirectory& folder, Reading reading = drained)
         : config_(folder.file("asound.conf")), pipe_(folder.file("pcm.fifo")) {
         if (::mkfifo(pipe_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
         // Self-contained on purpose: the stock configuration would let ~/.asoundrc or the
@@ -167,7 +170,7 @@ public:
                                pipe_ + "\"\n  format \"raw\"\n}\n");
         // Opened for writing too, so that reads never see an end while the program reopens.
         fd_ = ::open(pipe_.c_str(), O_RDWR | O_NONBLOCK);
-        reader_ = std::thread([this] { drain(); });
+        if (reading == drained) reader_ = std::thread([this] { drain(); });
     }
     ~SoundCapture() {
         finish();
@@ -313,6 +316,17 @@ TEST_F(HeadlessProcessTest, PrintsTheMelodyAndHourSignalsAndEndsCleanlyOnSigint)
     expectClockSyncLine(*later);
     EXPECT_EQ(later->readLine(std::chrono::seconds(10)), "11:59:57 hour");
     EXPECT_EQ(later->stop(SIGTERM), 0) << later->errors();
+}
+
+TEST_F(HeadlessProcessTest, EndsWithExitCodeZeroWhenTheDeviceNeverLetsTheRenderThreadGo) {
+    SoundCapture capture(alsa, SoundCapture::neverRead);
+    auto chimora = startHeadless("10:00:00", capture);
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    // The pipe holds 64 KiB, less than half a second of sound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(chimora->stop(SIGTERM), 0) << chimora->errors();
+    EXPECT_NE(chimora->errors().find("did not let the render thread end"), std::string::npos)
+        << chimora->errors();
 }
 
 // --- The command line ---------------------------------------------------------------------
