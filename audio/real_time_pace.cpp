@@ -8,7 +8,7 @@ void RealTimePace::restart(Clock::time_point now) {
 }
 
 void RealTimePace::deviceWaited(Clock::time_point waitStarted, Clock::time_point now) {
-    if (now - waitStarted >= blockTime_ / 4) restart(now);
+    if (now - waitStarted >= REAL_WAIT) restart(now);
 }
 
 // Block n covers [n, n + 1) block-times from the start; mixing it LEAD_BLOCKS block-times before

@@ -16,6 +16,8 @@ pipewire_alsa=build/native/pipewire-alsa
 if [ ! -f "$pipewire_alsa/usr/lib/x86_64-linux-gnu/alsa-lib/libasound_module_pcm_pipewire.so" ]; then
   rm -rf "$pipewire_alsa" "$pipewire_alsa.deb"
   mkdir -p "$pipewire_alsa.deb"
+  # apt fetches as its own user, which needs to write there.
+  chmod 777 "$pipewire_alsa.deb"
   (cd "$pipewire_alsa.deb" && apt-get download -qq pipewire-alsa)
   dpkg -x "$pipewire_alsa.deb"/pipewire-alsa_*.deb "$pipewire_alsa"
 fi

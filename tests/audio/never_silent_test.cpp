@@ -150,10 +150,10 @@ TEST(RealTimePace, LetsTheLoopLeadByTwoBlocksAndStartsAgainAfterARealWait) {
     EXPECT_EQ(pace.nextMixAt(), t0 + 2 * BLOCK_TIME);
 
     // A wait that returned at once changes nothing; one that lasted restarts from its end.
-    pace.deviceWaited(t0 + BLOCK_TIME, t0 + BLOCK_TIME + 1ms);
+    pace.deviceWaited(t0 + BLOCK_TIME, t0 + BLOCK_TIME + 20us);
     EXPECT_EQ(pace.nextMixAt(), t0 + 2 * BLOCK_TIME);
     const Clock::time_point later = t0 + 10 * BLOCK_TIME;
-    pace.deviceWaited(later - BLOCK_TIME / 2, later);
+    pace.deviceWaited(later - 2ms, later);
     EXPECT_LE(pace.nextMixAt(), later);
 }
 
