@@ -170,6 +170,22 @@ TEST_F(LookAheadClockTest, AStalledClockDecidesTheSecondOnceLateAndSaysHowLate) 
     EXPECT_LT(starter.targets.front(), wall.read().steady);
 }
 
+TEST_F(LookAheadClockTest, AfterAStallOrAClockSetBackASignalPlaysOnceNeverSkippedNorTwice) {
+    wall.nowMs = FakeWallClock::msOf(14, 14, 57, 900);
+    clock.runDue();
+    // Four seconds without a wake: every missed second is decided, late, in order.
+    starter.lateBy = 2300ms;
+    wall.nowMs = FakeWallClock::msOf(14, 15, 2, 300);
+    clock.runDue();
+    // The clock is set back three seconds: the seconds it decided already are not again.
+    wall.nowMs = FakeWallClock::msOf(14, 14, 59, 300);
+    runClock(wall.nowMs, FakeWallClock::msOf(14, 15, 3));
+    EXPECT_EQ(ahead.log.lines, std::vector<std::string>{"14:15:00 quarter (late 2300 ms)"});
+    // Set back by an hour (daylight saving time ends): deciding goes on from the new time.
+    runClock(FakeWallClock::msOf(13, 14, 58, 0), FakeWallClock::msOf(13, 15, 1));
+    EXPECT_EQ(ahead.log.lines.size(), 2u);
+}
+
 TEST_F(LookAheadClockTest, ChangesTheClockTextOnTheSecond) {
     runClock(FakeWallClock::msOf(10, 5, 6, 730), FakeWallClock::msOf(10, 5, 9, 500));
     // Every wake at a second's start shows that second; none shows it before.
