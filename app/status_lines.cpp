@@ -29,6 +29,7 @@ std::string timeText(const LocalTime& at) {
 std::string signalLine(const StartedSignal& signal, bool heard) {
     std::string line = timeText(signal.at) + " " + kindName(signal.kind);
     if (isSong(signal.kind)) line += " " + (signal.songName.empty() ? "(none)" : signal.songName);
+    if (signal.late.count() > 0) line += " (late " + std::to_string(signal.late.count()) + " ms)";
     if (!heard) line += " (no sound)";
     return line;
 }

@@ -11,7 +11,8 @@ namespace chimora {
 
 // "HH:MM:SS kind", and for a melody or random song a space and the file's name, or "(none)"
 // for a melody that found no song file; for example "13:59:30 melody 13b.mml". A signal that
-// nobody hears ends in " (no sound)".
+// started late says by how much: "13:59:57 hour (late 420 ms)"; one that nobody hears ends in
+// " (no sound)".
 std::string signalLine(const StartedSignal& signal, bool heard = true);
 
 // "HH:MM:SS sound lost: why" and "HH:MM:SS sound back".

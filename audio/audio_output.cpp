@@ -64,6 +64,7 @@ void AudioOutput::openAudio() {
     const bool opened = device.open(format, pcmBlocks());
     setDeviceState(opened, opened ? std::string() : device.errorText());
     stopRequested = false;
+    timedMixer.changes().open();
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         renderThreadEnded = false;
@@ -114,6 +115,8 @@ void AudioOutput::renderThread() {
         // A stall just ends, and says why.
         setDeviceState(true, problemOf(end));
     }
+    // Changes still waiting for their frame are not lost with the device.
+    timedMixer.startAllLeft();
     markRenderThreadEnded();
 }
 
@@ -153,7 +156,7 @@ BlockWait AudioOutput::streamBlocks() {
         ++blocksHandedBack;
         pace.deviceWaited(waitStarted, Clock::now());
         if (!sleepUntil(pace.nextMixAt(), false)) return BlockWait::stopped;
-        engine.mixBlock(blocks[blockIndex].get(), BLOCK_BYTES);
+        mixNextBlock(blocks[blockIndex].get());
         pace.blockMixed();
         if (stopRequested) return BlockWait::stopped;
     }
@@ -195,7 +198,7 @@ bool AudioOutput::keepTimeUntil(Clock::time_point retryAt) {
         const Clock::time_point now = Clock::now();
         if (now >= retryAt) return true;
         if (now >= mixAt) {
-            engine.mixBlock(blocks[0].get(), BLOCK_BYTES); // heard by nobody
+            mixUnheardBlock(blocks[0].get());
             pace.blockMixed();
         }
     }
@@ -225,6 +228,41 @@ std::string AudioOutput::problemOf(BlockWait end) const {
     case BlockWait::stopped: break;
     }
     return {};
+}
+
+// Only a block with timed changes waiting asks the device when it will play; every other block
+// is mixed whole, as it always was.
+void AudioOutput::mixNextBlock(std::int16_t* block) {
+    if (!timedMixer.changesWaiting()) {
+        engine.mixBlock(block, BLOCK_BYTES);
+        return;
+    }
+    timedMixer.mixBlock(block, device.nextFramePlays());
+}
+
+// Without a device the block "plays" as it is mixed, so timed changes start when their time
+// has come.
+void AudioOutput::mixUnheardBlock(std::int16_t* block) {
+    if (!timedMixer.changesWaiting()) {
+        engine.mixBlock(block, BLOCK_BYTES);
+        return;
+    }
+    timedMixer.mixBlock(block, Clock::now());
+}
+
+void AudioOutput::startAt(std::chrono::steady_clock::time_point target,
+                          std::function<void(Engine&)> change, std::uint64_t notice) {
+    TimedChange timed{target, std::move(change), notice};
+    if (timedMixer.changes().push(timed)) return;
+    // No render thread will take it (none runs, or it is ending): nothing plays anyway.
+    engine.apply([&](Engine& shared) {
+        if (timed.change) timed.change(shared);
+    });
+    if (notice != 0) timedMixer.changes().noteStarted(notice, std::chrono::nanoseconds::zero());
+}
+
+std::vector<StartedNotice> AudioOutput::takeStartedNotices() {
+    return timedMixer.changes().takeStarted();
 }
 
 void AudioOutput::setDeviceState(bool opened, std::string why) {

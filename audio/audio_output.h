@@ -17,16 +17,19 @@
 #include "locked_engine.h"
 #include "pcm_format.h"
 #include "real_time_pace.h"
+#include "timed_block_mixer.h"
 #include "wave_device.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace chimora {
 
@@ -92,6 +95,15 @@ public:
     void setRenderPriorityNormal();
     void setRenderPriorityTimeCritical();
 
+    // Has the render thread carry out `change` (under the engine lock) at the frame that the
+    // device plays at `target`: changes start in the order they are handed over, each once, at
+    // once when their time has passed. With no render thread running, the change is carried out
+    // here and now. A `notice` other than 0 is reported by takeStartedNotices once it started.
+    void startAt(std::chrono::steady_clock::time_point target, std::function<void(Engine&)> change,
+                 std::uint64_t notice = 0);
+    // The notices of the changes that have started since the last call, oldest first.
+    std::vector<StartedNotice> takeStartedNotices();
+
     // The streaming loop that openAudio runs on the render thread: plays a block, waits until
     // the other one is free, mixes into it, until stopRequested is set (then it releases the
     // channel texts). When the device lets it down it ends (a stall) or, with reopening on,
@@ -110,6 +122,8 @@ private:
     using Clock = RealTimePace::Clock;
 
     BlockWait streamBlocks();
+    void mixNextBlock(std::int16_t* block);
+    void mixUnheardBlock(std::int16_t* block);
     BlockWait streamAndReopen();
     bool keepTimeUntil(Clock::time_point retryAt);
     bool reopenDevice();
@@ -137,6 +151,7 @@ private:
     RealTimePace pace;
     int blocksHandedBack = 0; // by the device since it was last opened; render thread
     std::atomic<bool> stopRequested{false};
+    TimedBlockMixer timedMixer{engine};
     bool initialised = false;
 
     // Wakes the render thread's own waits (pace and back-off) for a stop or a retry.

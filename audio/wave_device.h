@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace chimora {
@@ -51,6 +52,12 @@ public:
     virtual void stop() = 0;
     // Stops output, hands every block back and closes the device; harmless when not open.
     virtual void close() = 0;
+    // When the first frame of the next block played will sound, by the device's own report of
+    // what it holds queued: the render loop asks just before it mixes a block. Nothing when the
+    // device cannot tell (then timed changes start with the block). Render thread.
+    virtual std::optional<std::chrono::steady_clock::time_point> nextFramePlays() {
+        return std::nullopt;
+    }
     // Why the last open failed, or why the device failed while playing: for a message to the
     // user. The thread that opened or played the device.
     virtual std::string errorText() const = 0;

@@ -3,8 +3,10 @@
 // things. Window (GUI) thread only.
 #pragma once
 
+#include "audio_output_timed_starter.h"
 #include "clock_program.h"
-#include "local_time_source.h"
+#include "look_ahead_clock.h"
+#include "wall_clock.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -27,8 +29,9 @@ class MainWindow final : public QMainWindow,
 
 public:
     // Builds the window and its menu, starts the clock program (sound output on `device`, by
-    // default the system's), reads the settings into the menu and starts the 300 ms timer.
-    explicit MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device = nullptr);
+    // default the system's) on the clock `wall`, reads the settings into the menu and starts
+    // the clock's timer.
+    explicit MainWindow(WallClock& wall, std::unique_ptr<WaveDevice> device = nullptr);
     ~MainWindow() override;
 
     // Carries out a command id as choosing its menu item would; ids of no item do nothing.
@@ -43,11 +46,14 @@ public:
     QString clockText() const;
     // The line under the clock while there is no sound (its tooltip says why); else empty.
     QString soundNotice() const;
+    // Whether the system clock is synchronised, as the window's last line says it.
+    QString clockSyncNote() const;
 
 private:
     void buildMenuBar();
     QAction* addItem(QMenu* menu, const MenuItemModel& item);
     void addAboutShortcuts();
+    void runClock();
 
     bool isItemChecked(int topPosition, int itemPosition) override;
     void setItemChecked(int topPosition, int itemPosition, bool checked) override;
@@ -59,8 +65,11 @@ private:
 
     ClockFace* face_;
     std::vector<std::vector<QAction*>> menuItems_; // [top-level position][item position]
+    DecidedLocalTime decidedTime_;
     std::unique_ptr<ClockProgram> program_;
-    QTimer timer_;
+    std::unique_ptr<AudioOutputTimedStarter> starter_;
+    std::unique_ptr<LookAheadClock> clock_;
+    QTimer timer_; // single shot, set again by each run of the clock
 };
 
 } // namespace chimora

@@ -55,6 +55,7 @@ bool AlsaWaveDevice::open(const PcmFormat& format, const PcmBlocks& pcmBlocks) {
     }
     blocks = pcmBlocks;
     bytesPerFrame = format.blockAlignBytes;
+    rate = format.samplesPerSecond;
     blockFrames = static_cast<snd_pcm_uframes_t>(blocks.lengthBytes / bytesPerFrame);
     // Non-blocking, so that a busy device fails at once and a full ring never holds up play().
     int result = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
@@ -159,6 +160,20 @@ void AlsaWaveDevice::close() {
 }
 
 std::string AlsaWaveDevice::errorText() const { return lastError; }
+
+// snd_pcm_delay counts every frame between the application and the listener: the ring, the
+// sound server's queue and the card's. Asked afresh for each block, so that a card whose clock
+// runs a little fast or slow against ours never adds up to an error.
+std::optional<Clock::time_point> AlsaWaveDevice::nextFramePlays() {
+    if (pcm == nullptr || failed) return std::nullopt;
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm, &delay) < 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    const auto queued =
+        std::max<snd_pcm_sframes_t>(delay, 0) + static_cast<snd_pcm_sframes_t>(pendingFrames);
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
+                     queued * 1'000'000'000LL / static_cast<long long>(rate)));
+}
 
 // Copies as much of the pending block into the ring as fits. False when the device failed.
 bool AlsaWaveDevice::writePending() {

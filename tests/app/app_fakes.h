@@ -10,7 +10,9 @@
 #include "menu_check_marks.h"
 #include "render_priority.h"
 #include "repaint_request.h"
+#include "wall_clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,8 +21,14 @@
 namespace chimora::testing {
 
 // A clock that reads whatever time of day the test has set, in milliseconds since midnight.
-class VirtualClock final : public LocalTimeSource {
+// As a wall clock it reads the same time, with the steady clock's real now beside it, so that a
+// window's timer waits real time for the next virtual second.
+class VirtualClock final : public LocalTimeSource, public WallClock {
 public:
+    WallReading read() override {
+        return {nowMs / 1000, std::chrono::milliseconds(nowMs % 1000),
+                std::chrono::steady_clock::now()};
+    }
     LocalTime readLocalTime() override {
         const long long secondOfDay = (nowMs / 1000) % 86400;
         return {static_cast<std::uint16_t>(secondOfDay / 3600),

@@ -1,5 +1,7 @@
 #include "test_wave_device.h"
 
+#include "engine.h"
+
 namespace chimora::testing {
 
 bool TestWaveDevice::open(const PcmFormat& openFormat, const PcmBlocks& openBlocks) {
@@ -14,6 +16,7 @@ bool TestWaveDevice::open(const PcmFormat& openFormat, const PcmBlocks& openBloc
     }
     problem.clear();
     deviceOpen = true;
+    playsAtOpen = plays;
     format = openFormat;
     blocks = openBlocks;
     return true;
@@ -44,6 +47,18 @@ BlockWait TestWaveDevice::waitUntilFree(int blockIndex, std::chrono::millisecond
     if (stopRequested) return BlockWait::stopped;
     if (failed) return BlockWait::failed;
     return ended ? BlockWait::free : BlockWait::timedOut;
+}
+
+std::optional<std::chrono::steady_clock::time_point> TestWaveDevice::nextFramePlays() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!firstBlockPlays) return std::nullopt;
+    const auto blockTime = std::chrono::nanoseconds(1'000'000'000LL * BLOCK_FRAMES / SAMPLE_RATE);
+    return *firstBlockPlays + (plays - playsAtOpen) * blockTime;
+}
+
+void TestWaveDevice::reportPlayTimes(std::chrono::steady_clock::time_point firstPlays) {
+    std::lock_guard<std::mutex> lock(mutex);
+    firstBlockPlays = firstPlays;
 }
 
 void TestWaveDevice::stop() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
     void stop() override;
     void close() override;
     std::string errorText() const override;
+    // Once reportPlayTimes was called: the device plays one block after another, without a
+    // gap, from the time given there, and block number n (counting every play since open)
+    // starts n block-times later. Otherwise it cannot tell.
+    std::optional<std::chrono::steady_clock::time_point> nextFramePlays() override;
+
+    // Makes the device report when its blocks play, as a card paced by its own clock does: the
+    // first block played since open starts at `firstBlockPlays`.
+    void reportPlayTimes(std::chrono::steady_clock::time_point firstBlockPlays);
 
     // Test side, any thread. Plays the oldest queued block: records it and hands it back.
     // False when no block was queued within `timeout`.
@@ -78,7 +87,9 @@ private:
     std::vector<std::string> callLog;
     std::string problem;
     int plays = 0;
+    int playsAtOpen = 0;
     int faults = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstBlockPlays;
 };
 
 } // namespace chimora::testing

@@ -231,14 +231,16 @@ std::vector<std::uint8_t> renderedChime(const char* name) {
     return std::vector<std::uint8_t>(raw.begin(), raw.end());
 }
 
-// Number of bytes in whole blocks of silence at the start.
+// Number of bytes in whole frames of silence at the start: the clock starts a signal at the
+// frame that plays on its second, anywhere in a block.
 std::size_t leadingSilence(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t FRAME_BYTES = 4;
     std::size_t start = 0;
-    while (start + BLOCK_BYTES <= bytes.size()) {
-        for (std::size_t i = start; i < start + BLOCK_BYTES; ++i) {
+    while (start + FRAME_BYTES <= bytes.size()) {
+        for (std::size_t i = start; i < start + FRAME_BYTES; ++i) {
             if (bytes[i] != 0) return start;
         }
-        start += BLOCK_BYTES;
+        start += FRAME_BYTES;
     }
     return start;
 }
@@ -256,6 +258,11 @@ protected:
         return "melody on, hour on, half on, quarter on, volume 0db; folder " +
                folder.path().string();
     }
+    // The second line says whether this machine's clock is synchronised, whichever it is.
+    static void expectClockSyncLine(ChildProcess& chimora) {
+        EXPECT_TRUE(
+            chimora.readLine(std::chrono::seconds(10)).value_or("").starts_with("system clock"));
+    }
 
     TempDirectory folder;
     TempDirectory alsa;
@@ -270,6 +277,7 @@ TEST_F(HeadlessProcessTest, QuarterChimeReachesTheDeviceExactlyAsRendered) {
     SoundCapture capture(alsa);
     auto chimora = startHeadless("14:14:57", capture);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    expectClockSyncLine(*chimora);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), "14:15:00 quarter");
     // Enough for everything before the chime, the chime, and what the device still held.
     const std::size_t wanted = capture.size() + chimeBytes + 16 * BLOCK_BYTES;
@@ -296,13 +304,16 @@ TEST_F(HeadlessProcessTest, PrintsTheMelodyAndHourSignalsAndEndsCleanlyOnSigint)
     SoundCapture capture(alsa);
     auto chimora = startHeadless("13:59:27", capture);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    const std::string syncLine = chimora->readLine(std::chrono::seconds(10)).value_or("");
+    EXPECT_TRUE(syncLine.starts_with("system clock"));
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), "13:59:30 melody 13b.mml");
     EXPECT_EQ(chimora->stop(SIGINT), 0) << chimora->errors();
     // Not a terminal: no clock line, nothing but the lines above.
-    EXPECT_EQ(chimora->allOutput(), startLine() + "\n13:59:30 melody 13b.mml\n");
+    EXPECT_EQ(chimora->allOutput(), startLine() + "\n" + syncLine + "\n13:59:30 melody 13b.mml\n");
 
     auto later = startHeadless("11:59:54", capture);
     EXPECT_EQ(later->readLine(std::chrono::seconds(10)), startLine());
+    expectClockSyncLine(*later);
     EXPECT_EQ(later->readLine(std::chrono::seconds(10)), "11:59:57 hour");
     EXPECT_EQ(later->stop(SIGTERM), 0) << later->errors();
 }
