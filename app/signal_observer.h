@@ -5,6 +5,7 @@
 
 #include "local_time_source.h"
 
+#include <chrono>
 #include <string>
 
 namespace chimora {
@@ -26,6 +27,9 @@ struct StartedSignal {
     std::string songName; // bare file name of a song; empty for a chime or a melody with none
     SignalOutcome outcome = SignalOutcome::started;
     std::string problem; // for an unreadable song file, why, in a few words
+    // How long after its second the signal's first sample played, when it could not be on
+    // time; 0 when it was (or when the program does not know, as on the 300 ms timer).
+    std::chrono::milliseconds late{0};
 };
 
 class SignalObserver {

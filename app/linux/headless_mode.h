@@ -1,10 +1,11 @@
 // The program without a window: the same scheduler and sound output, one line on standard
-// output at start and one for each signal, and on a terminal a clock line rewritten in place.
+// output at start, one for each signal and one each time the sound is lost or comes back, and
+// on a terminal a clock line rewritten in place.
 // Ends cleanly on SIGINT (Ctrl-C) or SIGTERM; SIGUSR1 plays a random song.
 #pragma once
 
-#include "local_time_source.h"
 #include "quiet_hours.h"
+#include "wall_clock.h"
 
 #include <optional>
 #include <string>
@@ -15,10 +16,10 @@ namespace chimora {
 // so that only runHeadless receives them. Call first thing in main, before any thread exists.
 void blockStopSignals();
 
-// Runs in the current directory (named `folder` in the start line) until a stop signal
-// arrives, then shuts the sound output down in order. Returns the exit code, 0.
+// Runs in the current directory (named `folder` in the start line) on the clock `wall` until a
+// stop signal arrives, then shuts the sound output down in order. Returns the exit code, 0.
 // `quietHours`: those of the command line for this run, or nothing for switch.ini's.
-int runHeadless(const std::string& folder, LocalTimeSource& localTime,
+int runHeadless(const std::string& folder, WallClock& wall,
                 const std::optional<std::optional<QuietHours>>& quietHours = std::nullopt);
 
 } // namespace chimora

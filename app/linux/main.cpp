@@ -2,7 +2,6 @@
 #include "headless_mode.h"
 #include "main_window.h"
 #include "program_options.h"
-#include "shifted_local_time.h"
 #include "song_folder_seed.h"
 #include "system_services.h"
 #include "ui_language.h"
@@ -59,7 +58,7 @@ std::vector<std::string> loginCommand(const chimora::ProgramOptions& options) {
     return command;
 }
 
-int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime,
+int runWindow(int argc, char** argv, chimora::WallClock& wall,
               const chimora::ProgramOptions& options) {
     QApplication application(argc, argv);
     const auto language = chimora::chooseUiLanguage(QLocale::system().uiLanguages());
@@ -67,7 +66,7 @@ int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime,
         std::cerr << "chimora: no English texts in " << chimora::translationFolder().toStdString()
                   << "; the window stays Japanese\n";
     }
-    chimora::MainWindow window(localTime, nullptr, {options.quietHours, loginCommand(options)});
+    chimora::MainWindow window(wall, nullptr, {options.quietHours, loginCommand(options)});
     window.show();
     return application.exec();
 }
@@ -93,16 +92,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     seedSongs();
-    std::unique_ptr<chimora::LocalTimeSource> localTime;
+    chimora::SystemWallClock systemClock;
+    std::unique_ptr<chimora::ShiftedWallClock> shiftedClock;
     if (options.startTime) {
-        localTime = std::make_unique<chimora::ShiftedLocalTime>(*options.startTime);
-    } else {
-        localTime = std::make_unique<chimora::SystemLocalTime>();
+        shiftedClock = std::make_unique<chimora::ShiftedWallClock>(*options.startTime, systemClock);
     }
+    chimora::WallClock& wall =
+        shiftedClock ? static_cast<chimora::WallClock&>(*shiftedClock) : systemClock;
     if (options.headless) {
         chimora::blockStopSignals();
-        return chimora::runHeadless(std::filesystem::current_path().string(), *localTime,
+        return chimora::runHeadless(std::filesystem::current_path().string(), wall,
                                     options.quietHours);
     }
-    return runWindow(argc, argv, *localTime, options);
+    return runWindow(argc, argv, wall, options);
 }

@@ -3,9 +3,11 @@
 // things. Window (GUI) thread only.
 #pragma once
 
+#include "audio_output_timed_starter.h"
 #include "clock_program.h"
-#include "local_time_source.h"
+#include "look_ahead_clock.h"
 #include "quiet_hours.h"
+#include "wall_clock.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -33,13 +35,15 @@ struct WindowOptions {
 class MainWindow final : public QMainWindow,
                          private MenuCheckMarks,
                          private MessageBoxes,
-                         private RepaintRequest {
+                         private RepaintRequest,
+                         private SoundObserver {
     Q_OBJECT
 
 public:
     // Builds the window and its menu, starts the clock program (sound output on `device`, by
-    // default the system's), reads the settings into the menu and starts the 300 ms timer.
-    explicit MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device = nullptr,
+    // default the system's) on the clock `wall`, reads the settings into the menu and starts
+    // the clock's timer.
+    explicit MainWindow(WallClock& wall, std::unique_ptr<WaveDevice> device = nullptr,
                         const WindowOptions& options = {});
     ~MainWindow() override;
 
@@ -55,24 +59,34 @@ public:
     SettingsMenu& settingsMenu() { return *settingsMenu_; }
     // The text the window shows: the clock, or a single space before the first tick.
     QString clockText() const;
+    // The line under the clock while there is no sound (its tooltip says why); else empty.
+    QString soundNotice() const;
+    // Whether the system clock is synchronised, as the window's last line says it.
+    QString clockSyncNote() const;
 
 private:
     void buildMenuBar();
     QAction* addItem(QMenu* menu, const MenuItemModel& item);
     void addAboutShortcuts();
     void addSettingsMenu(const WindowOptions& options);
+    void runClock();
 
     bool isItemChecked(int topPosition, int itemPosition) override;
     void setItemChecked(int topPosition, int itemPosition, bool checked) override;
     void redrawMenuBar() override;
     void showNotice(const std::string& text, const std::string& caption) override;
     void requestRepaint() override;
+    void soundLost(const std::string& problem) override;
+    void soundBack() override;
 
     ClockFace* face_;
     std::vector<std::vector<QAction*>> menuItems_; // [top-level position][item position]
+    DecidedLocalTime decidedTime_;
     std::unique_ptr<ClockProgram> program_;
     SettingsMenu* settingsMenu_ = nullptr;
-    QTimer timer_;
+    std::unique_ptr<AudioOutputTimedStarter> starter_;
+    std::unique_ptr<LookAheadClock> clock_;
+    QTimer timer_; // single shot, set again by each run of the clock
 };
 
 } // namespace chimora

@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <string>
+
 namespace chimora {
 namespace {
 
@@ -21,6 +24,22 @@ std::string checkQuietHours(std::string& text) {
 }
 
 const CLI::Validator QUIET_HOURS(checkQuietHours, "", "QuietHours");
+
+// A malformed command line as chimora-render reports one: a single line on stderr, the
+// program's name first, what is wrong in lower case, and where the options are listed last.
+std::string usageErrorLine(const CLI::Error& error) {
+    std::string problem = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // CLI11 says "The following argument(s) was/were not expected: WORDS".
+        const std::size_t colon = problem.find(": ");
+        const std::string words = colon == std::string::npos ? problem : problem.substr(colon + 2);
+        const bool option = words.rfind('-', 0) == 0 && words.find(' ') == std::string::npos;
+        problem = (option ? "unknown option '" : "unexpected argument '") + words + "'";
+    } else if (!problem.empty()) {
+        problem[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(problem[0])));
+    }
+    return "chimora: " + problem + " (chimora --help lists the options)\n";
+}
 
 } // namespace
 
@@ -48,9 +67,8 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                                        "hour (22-07: 22:00 to 07:00); 'none' for none")
                             ->type_name("HH-HH|none")
                             ->check(QUIET_HOURS);
-    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
-        return "chimora: " + CLI::FailureMessage::simple(failed, error);
-    });
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return usageErrorLine(error); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
