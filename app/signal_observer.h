@@ -26,7 +26,7 @@ struct StartedSignal {
     SignalKind kind;
     std::string songName; // bare file name of a song; empty for a chime or a melody with none
     SignalOutcome outcome = SignalOutcome::started;
-    std::string problem; // for an unreadable song file, why, in a few words
+    std::string problem{}; // for an unreadable song file, why, in a few words
     // How long after its second the signal's first sample played, when it could not be on
     // time; 0 when it was (or when the program does not know, as on the 300 ms timer).
     std::chrono::milliseconds late{0};
