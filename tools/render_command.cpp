@@ -77,6 +77,8 @@ public:
 
     // "rendered 2.04 s (90000 frames), peak -6.0 dBFS, no sample wrapped around", or
     // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the engine's count.
+    // A render can be silent because its samples wrapped around to 0 (a gain of 65536), and
+    // then says so.
     std::string summary(std::uint64_t wrappedSamples) const {
         char text[160];
         const double seconds = static_cast<double>(frames_) / SAMPLE_RATE;
@@ -84,13 +86,13 @@ public:
         if (peak_ == 0) {
             std::snprintf(text, sizeof text, "rendered %.2f s (%llu frames), silent", seconds,
                           frames);
-            return text;
+        } else {
+            std::snprintf(text, sizeof text, "rendered %.2f s (%llu frames), peak %.1f dBFS",
+                          seconds, frames, 20.0 * std::log10(peak_ / 32768.0));
         }
-        std::snprintf(text, sizeof text, "rendered %.2f s (%llu frames), peak %.1f dBFS, ", seconds,
-                      frames, 20.0 * std::log10(peak_ / 32768.0));
         std::string line = text;
-        if (wrappedSamples == 0) return line + "no sample wrapped around";
-        line += std::to_string(wrappedSamples);
+        if (wrappedSamples == 0) return peak_ == 0 ? line : line + ", no sample wrapped around";
+        line += ", " + std::to_string(wrappedSamples);
         return line + (wrappedSamples == 1 ? " sample" : " samples") + " wrapped around";
     }
 
