@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -41,6 +42,7 @@ public:
     void printLine(const std::string& line) {
         clearClock();
         std::cout << line << std::endl;
+        checkWritten();
     }
     void clearClock() {
         if (clockShown_) std::cout << "\r\033[K";
@@ -52,6 +54,7 @@ public:
         if (!onTerminal_) return;
         std::cout << "\r\033[K" << text << std::flush;
         clockShown_ = true;
+        checkWritten();
     }
     // The clock is shown after each tick instead.
     void requestRepaint() override {}
@@ -66,8 +69,21 @@ public:
     }
 
 private:
+    // A log that cannot be written (standard output on a full disk) is said once on standard
+    // error; the clock plays on, and each later line is tried again.
+    void checkWritten() {
+        if (std::cout.good()) return;
+        const int error = errno;
+        std::cout.clear();
+        if (logFailureReported_) return;
+        logFailureReported_ = true;
+        std::cerr << "chimora: cannot write the log to standard output (" << std::strerror(error)
+                  << "); the clock plays on without it" << std::endl;
+    }
+
     const bool onTerminal_;
     bool clockShown_ = false;
+    bool logFailureReported_ = false;
 };
 
 // Waits until `deadline` or a stop signal; true when a stop signal came.
