@@ -3,7 +3,6 @@
 #include "headless_mode.h"
 #include "main_window.h"
 #include "program_options.h"
-#include "shifted_local_time.h"
 #include "song_folder_seed.h"
 #include "system_services.h"
 #include "working_folder.h"
@@ -45,13 +44,13 @@ void seedSongs() {
     }
 }
 
-int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime) {
+int runWindow(int argc, char** argv, chimora::WallClock& wall) {
     std::unique_ptr<QApplication> application;
     {
         const chimora::DisplayFailureGuard guard;
         application = std::make_unique<QApplication>(argc, argv);
     }
-    chimora::MainWindow window(localTime);
+    chimora::MainWindow window(wall);
     window.show();
     return application->exec();
 }
@@ -77,15 +76,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     seedSongs();
-    std::unique_ptr<chimora::LocalTimeSource> localTime;
+    chimora::SystemWallClock systemClock;
+    std::unique_ptr<chimora::ShiftedWallClock> shiftedClock;
     if (options.startTime) {
-        localTime = std::make_unique<chimora::ShiftedLocalTime>(*options.startTime);
-    } else {
-        localTime = std::make_unique<chimora::SystemLocalTime>();
+        shiftedClock = std::make_unique<chimora::ShiftedWallClock>(*options.startTime, systemClock);
     }
+    chimora::WallClock& wall =
+        shiftedClock ? static_cast<chimora::WallClock&>(*shiftedClock) : systemClock;
     if (options.headless) {
         chimora::blockStopSignals();
-        return chimora::runHeadless(std::filesystem::current_path().string(), *localTime);
+        return chimora::runHeadless(std::filesystem::current_path().string(), wall);
     }
-    return runWindow(argc, argv, *localTime);
+    return runWindow(argc, argv, wall);
 }
