@@ -156,14 +156,9 @@ std::string checkOutputPath(const RenderOptions& options) {
     return "";
 }
 
-// One line each, as compilers write them, so that editors can jump to the line.
 void reportWarnings(const std::string& songPath, const std::vector<SongWarning>& warnings) {
     const std::string name = songPath == STDIN_PATH ? "<stdin>" : songPath;
-    for (const SongWarning& warning : warnings) {
-        std::cerr << name;
-        if (warning.line != 0) std::cerr << ':' << warning.line;
-        std::cerr << ": warning: " << warning.text << '\n';
-    }
+    for (const SongWarning& warning : warnings) std::cerr << warningLine(name, warning) << '\n';
 }
 
 } // namespace
