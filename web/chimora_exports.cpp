@@ -94,7 +94,8 @@ EMSCRIPTEN_KEEPALIVE int chimora_stream_next(int maxBlocks) {
 EMSCRIPTEN_KEEPALIVE int chimora_warnings(const std::uint8_t* song, std::size_t length,
                                           const char* songName) {
     std::string text;
-    for (const std::string& line : chimora::web::songWarningLines(bytesAt(song, length), songName)) {
+    for (const std::string& line :
+         chimora::web::songWarningLines(bytesAt(song, length), songName)) {
         text += line + '\n';
     }
     return answerText(text);

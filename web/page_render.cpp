@@ -20,8 +20,7 @@ namespace {
 
 // Lengths are checked here rather than left to the plan: the page keeps the whole WAV in
 // memory, so it stops at the renderer's own song limit.
-bool planPageRender(const StartInput& start, double seconds, RenderPlan& plan,
-                    std::string& error) {
+bool planPageRender(const StartInput& start, double seconds, RenderPlan& plan, std::string& error) {
     if (!(seconds >= 0.0 && seconds <= PAGE_MAX_SECONDS)) {
         error = "the length must be from 0 (to the song's end) to 600 seconds";
         return false;
@@ -82,9 +81,9 @@ bool StreamedRender::begin(const StartInput& start, double seconds, std::string&
 
 std::vector<std::uint8_t> StreamedRender::next(int maxBlocks) {
     if (ended_) return {};
-    const std::uint64_t wanted = std::min<std::uint64_t>(
-        static_cast<std::uint64_t>(std::max(maxBlocks, 1)) * BLOCK_FRAMES,
-        plan_.maxFrames - framesDone_);
+    const std::uint64_t wanted =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(maxBlocks, 1)) * BLOCK_FRAMES,
+                                plan_.maxFrames - framesDone_);
     PcmBufferSink sink(false);
     const RenderResult result = renderFrames(*engine_, sink, wanted, plan_.untilSilent);
     framesDone_ += result.framesWritten;
