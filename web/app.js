@@ -33,6 +33,8 @@ function songBytes() {
 function setStatus(text, isError = false) {
   $("status").textContent = text;
   $("status").classList.toggle("error", isError);
+  // The summary's count of wrapped samples: a crack the author will want to hear about.
+  $("status").classList.toggle("wrapped", / \d+ samples? wrapped around/.test(text));
 }
 
 function lengthSeconds() {
@@ -183,7 +185,7 @@ const player = new ChimoraPlayer((state) => {
   showOutputRate();
   if (state.error) setStatus(state.error, true);
   else if (state.playing) setStatus("Playing " + page.playing + ": " + state.seconds.toFixed(1) + " s");
-  else if (state.ended) setStatus("Played " + page.playing + " (" + state.seconds.toFixed(2) + " s)");
+  else if (state.ended) setStatus("Played " + page.playing + ": " + state.summary);
 });
 
 async function guarded(button, work) {
@@ -210,23 +212,23 @@ function playChime() {
 async function timedDownload(render, name) {
   setStatus("Rendering " + name + "…");
   const started = performance.now();
-  const wav = await render();
-  const seconds = (wav.length - 44) / 4 / 44100;
+  const { bytes, summary } = await render();
+  const seconds = (bytes.length - 44) / 4 / 44100;
   const took = (performance.now() - started) / 1000;
-  download(wav, name, "audio/wav");
-  setStatus("Rendered " + name + ": " + seconds.toFixed(2) + " s of sound in " + took.toFixed(2) +
-            " s (" + Math.round(seconds / Math.max(took, 0.001)) + "× real time)");
+  download(bytes, name, "audio/wav");
+  setStatus(name + ": " + summary + "; in " + took.toFixed(2) + " s (" +
+            Math.round(seconds / Math.max(took, 0.001)) + "× real time)");
 }
 
 function downloadWav() {
   const seconds = lengthSeconds();
-  return timedDownload(() => chimoraRenderWav(songBytes(), seconds), baseName() + ".wav");
+  return timedDownload(() => chimoraSongRender(songBytes(), seconds), baseName() + ".wav");
 }
 
 function downloadChime() {
   const seconds = lengthSeconds();
   const name = $("chime").value;
-  return timedDownload(() => chimoraChimeWav(name, seconds), name + ".wav");
+  return timedDownload(() => chimoraChimeRender(name, seconds), name + ".wav");
 }
 
 // --- Shared links -----------------------------------------------------------------------------

@@ -61,16 +61,22 @@ function chimoraSamplesOfWav(wav) {
   return new Int16Array(wav.buffer, wav.byteOffset + 44, (wav.length - 44) / 2);
 }
 
-async function chimoraRenderWav(song, seconds) {
-  const answer = await chimoraJobs.call("renderSong",
+// {bytes, summary}: the WAV and the renderer's summary line ("rendered 24.01 s ...").
+function chimoraSongRender(song, seconds) {
+  return chimoraJobs.call("renderSong",
     { song: chimoraSongBytes(song), seconds: chimoraSeconds(seconds) });
-  return answer.bytes;
+}
+
+function chimoraChimeRender(name, seconds) {
+  return chimoraJobs.call("renderChime", { chime: String(name), seconds: chimoraSeconds(seconds) });
+}
+
+async function chimoraRenderWav(song, seconds) {
+  return (await chimoraSongRender(song, seconds)).bytes;
 }
 
 async function chimoraChimeWav(name, seconds) {
-  const answer = await chimoraJobs.call("renderChime",
-    { chime: String(name), seconds: chimoraSeconds(seconds) });
-  return answer.bytes;
+  return (await chimoraChimeRender(name, seconds)).bytes;
 }
 
 async function chimoraRender(song, seconds) {

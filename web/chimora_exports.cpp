@@ -14,6 +14,7 @@ namespace {
 
 std::vector<std::uint8_t> result;
 chimora::web::StreamedRender stream;
+std::string lastSummary; // of the last render to WAV
 
 std::vector<std::uint8_t> bytesAt(const std::uint8_t* data, std::size_t length) {
     return {data, data + length};
@@ -37,7 +38,7 @@ int fail(const std::string& message) {
 int renderTo(const chimora::StartInput& start, double seconds) {
     std::vector<std::uint8_t> wav;
     std::string error;
-    if (!chimora::web::renderWav(start, seconds, wav, error)) return fail(error);
+    if (!chimora::web::renderWav(start, seconds, wav, lastSummary, error)) return fail(error);
     return answer(std::move(wav));
 }
 
@@ -88,6 +89,11 @@ EMSCRIPTEN_KEEPALIVE int chimora_stream_chime(const char* name, double seconds) 
 EMSCRIPTEN_KEEPALIVE int chimora_stream_next(int maxBlocks) {
     result = stream.next(maxBlocks);
     return stream.ended() ? 0 : 1;
+}
+
+// The renderer's summary line of the last render to WAV (which = 0) or of the stream (1).
+EMSCRIPTEN_KEEPALIVE int chimora_summary(int which) {
+    return answerText(which == 0 ? lastSummary : stream.summary());
 }
 
 // The warning lines, each ended by a line feed.

@@ -5,7 +5,6 @@
 #include "block_render.h"
 #include "chime.h"
 #include "event_listing.h"
-#include "pcm_buffer_sink.h"
 #include "render_options.h"
 #include "song_start.h"
 #include "song_warnings.h"
@@ -56,17 +55,19 @@ bool chimeStart(std::string_view name, StartInput& start, std::string& error) {
 }
 
 bool renderWav(const StartInput& start, double seconds, std::vector<std::uint8_t>& wav,
-               std::string& error) {
+               std::string& summary, std::string& error) {
     RenderPlan plan;
     if (!planPageRender(start, seconds, plan, error)) return false;
     const std::unique_ptr<Engine> engine = startedEngine(start);
     PcmBufferSink sink(true);
-    const RenderResult result = renderFrames(*engine, sink, plan.maxFrames, plan.untilSilent);
+    MeasuringSink measured(sink);
+    const RenderResult result = renderFrames(*engine, measured, plan.maxFrames, plan.untilSilent);
     if (result.sinkFailed) {
         error = sink.failure();
         return false;
     }
     wav = sink.takeBytes();
+    summary = measured.summary(engine->wrappedSamples);
     return true;
 }
 
@@ -75,6 +76,7 @@ bool StreamedRender::begin(const StartInput& start, double seconds, std::string&
     framesDone_ = 0;
     if (!planPageRender(start, seconds, plan_, error)) return false;
     engine_ = startedEngine(start);
+    measured_.emplace(pcm_);
     ended_ = plan_.maxFrames == 0;
     return true;
 }
@@ -84,14 +86,17 @@ std::vector<std::uint8_t> StreamedRender::next(int maxBlocks) {
     const std::uint64_t wanted =
         std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(maxBlocks, 1)) * BLOCK_FRAMES,
                                 plan_.maxFrames - framesDone_);
-    PcmBufferSink sink(false);
-    const RenderResult result = renderFrames(*engine_, sink, wanted, plan_.untilSilent);
+    const RenderResult result = renderFrames(*engine_, *measured_, wanted, plan_.untilSilent);
     framesDone_ += result.framesWritten;
     // The whole render stops after the first block at whose end no channel plays: a piece
     // that ends on such a block ends the stream too, not only one cut short inside.
     const bool silent = plan_.untilSilent && engine_->countActiveChannels() == 0;
     ended_ = result.framesWritten < wanted || framesDone_ >= plan_.maxFrames || silent;
-    return sink.takeBytes();
+    return pcm_.takeBytes();
+}
+
+std::string StreamedRender::summary() const {
+    return measured_ ? measured_->summary(engine_->wrappedSamples) : std::string();
 }
 
 std::vector<std::string> songWarningLines(const std::vector<std::uint8_t>& song,

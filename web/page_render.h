@@ -4,10 +4,13 @@
 #pragma once
 
 #include "engine.h"
+#include "measuring_sink.h"
+#include "pcm_buffer_sink.h"
 #include "render_plan.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +27,10 @@ bool chimeStart(std::string_view name, StartInput& start, std::string& error);
 
 // seconds > 0: exactly ceil(seconds x 44100) frames, as --seconds; 0: until every channel has
 // stopped, in whole blocks, at most 600 s. The bytes are those of `chimora-render -o song.wav`.
-// False with a message for a length outside 0..600 s.
+// summary is the renderer's line after a render ("rendered 24.01 s (1059000 frames), peak
+// -6.6 dBFS, no sample wrapped around"). False with a message for a length outside 0..600 s.
 bool renderWav(const StartInput& start, double seconds, std::vector<std::uint8_t>& wav,
-               std::string& error);
+               std::string& summary, std::string& error);
 
 // The same render handed out a few blocks at a time, so that playing starts at once and a
 // song that never ends costs no more memory than the blocks waiting to be played.
@@ -36,8 +40,12 @@ public:
     // Up to maxBlocks more blocks as little-endian PCM bytes (no header); empty once ended.
     std::vector<std::uint8_t> next(int maxBlocks);
     bool ended() const { return ended_; }
+    // The renderer's summary line for the blocks handed out so far.
+    std::string summary() const;
 
 private:
+    PcmBufferSink pcm_{false};
+    std::optional<MeasuringSink> measured_; // in front of pcm_, anew for each render
     std::unique_ptr<Engine> engine_;
     RenderPlan plan_;
     std::uint64_t framesDone_ = 0;

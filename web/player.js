@@ -10,7 +10,7 @@ const PLAY_AHEAD_SECONDS = 3;
 
 class ChimoraPlayer {
   constructor(onChange) {
-    this.onChange = onChange; // called with {playing, seconds, ended, error}
+    this.onChange = onChange; // called with {playing, seconds, ended, summary, error}
     this.context = null;
     this.sources = [];
     this.run = 0; // each play counts up; a stale pump or answer sees it has changed
@@ -63,6 +63,7 @@ class ChimoraPlayer {
       const answer = await chimoraStreamer.call("streamNext", { maxBlocks: PLAY_BLOCKS_PER_PIECE });
       if (run !== this.run) return;
       more = answer.more;
+      if (!more) this.summary = answer.summary;
       if (answer.bytes.length > 0) this.schedule(new Int16Array(answer.bytes.buffer));
     }
     if (run !== this.run) return;
@@ -95,7 +96,7 @@ class ChimoraPlayer {
   finish(run) {
     if (run !== this.run) return;
     this.sources = [];
-    this.onChange({ playing: false, ended: true, seconds: this.nextTime - this.startTime });
+    this.onChange({ playing: false, ended: true, summary: this.summary });
   }
 
   stop() {

@@ -28,19 +28,30 @@ function takeResult(module) {
   return bytes;
 }
 
+function textOf(module) {
+  return new TextDecoder().decode(takeResult(module));
+}
+
 function answerOf(module, failed) {
   const bytes = takeResult(module);
   if (failed) throw new Error(new TextDecoder().decode(bytes));
   return { bytes };
 }
 
+// A WAV and the renderer's summary line for it.
+function renderedWav(module, failed) {
+  const answer = answerOf(module, failed);
+  module._chimora_summary(0);
+  return { ...answer, summary: textOf(module) };
+}
+
 const operations = {
   renderSong(module, request) {
-    return answerOf(module, withBytes(module, request.song,
+    return renderedWav(module, withBytes(module, request.song,
       (song, length) => module._chimora_render_song(song, length, request.seconds)));
   },
   renderChime(module, request) {
-    return answerOf(module, withString(module, request.chime,
+    return renderedWav(module, withString(module, request.chime,
       (name) => module._chimora_render_chime(name, request.seconds)));
   },
   streamSong(module, request) {
@@ -53,16 +64,21 @@ const operations = {
   },
   streamNext(module, request) {
     const more = module._chimora_stream_next(request.maxBlocks) === 1;
-    return { bytes: takeResult(module), more };
+    const answer = { bytes: takeResult(module), more };
+    if (!more) {
+      module._chimora_summary(1);
+      answer.summary = textOf(module);
+    }
+    return answer;
   },
   warnings(module, request) {
     withBytes(module, request.song, (song, length) =>
       withString(module, request.name, (name) => module._chimora_warnings(song, length, name)));
-    return { text: new TextDecoder().decode(takeResult(module)) };
+    return { text: textOf(module) };
   },
   events(module, request) {
     withBytes(module, request.song, (song, length) => module._chimora_events(song, length));
-    return { text: new TextDecoder().decode(takeResult(module)) };
+    return { text: textOf(module) };
   },
 };
 

@@ -193,6 +193,11 @@ class PageTest(unittest.TestCase):
         self.assertTrue(wav)
         self.assertEqual((folder / "07a.wav").read_bytes(), native_wav(str(song)))
         self.assertEqual((folder / "07a.mml").read_bytes(), song.read_bytes())
+        # The status gives the renderer's summary line.
+        with tempfile.TemporaryDirectory() as scratch:
+            _, stderr = native(str(song), "-o", str(pathlib.Path(scratch) / "07a.wav"))
+        summary = stderr.splitlines()[-1].removeprefix("chimora-render: ")
+        self.assertIn(summary, self.driver.find_element(By.ID, "status").text)
 
     def recorded_play(self, button):
         """Plays in real time through the browser's output and answers the SHA-256 of the
