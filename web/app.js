@@ -88,14 +88,15 @@ function selectLine(line) {
   text.scrollTop = Math.max(0, (line - 3) * lineHeight);
 }
 
-function loadSong(name, bytes) {
+// example: the shipped song's name when the bytes are that song's.
+function loadSong(name, bytes, example = "") {
   player.stop();
   page.name = name;
   page.exactBytes = bytes;
   $("text").value = textOfBytes(bytes);
   $("text").scrollTop = 0;
   $("song-name").textContent = name;
-  $("example").value = CHIMORA_SONGS.some((song) => song.name === name) ? name : "";
+  $("example").value = example;
   $("share-box").hidden = true;
   songChanged();
 }
@@ -282,7 +283,7 @@ function fillExamples() {
 
 function loadExample(name) {
   const song = CHIMORA_SONGS.find((candidate) => candidate.name === name);
-  if (song) loadSong(song.name, latin1Bytes(song.text));
+  if (song) loadSong(song.name, latin1Bytes(song.text), song.name);
 }
 
 async function openFile(file) {
@@ -319,6 +320,15 @@ function wireControls() {
     () => download(songBytes(), page.name, "text/plain"));
   $("share").addEventListener("click", () => guarded($("share"), shareLink));
   $("events-box").addEventListener("toggle", () => { if ($("events-box").open) showEvents(); });
+  // Ctrl+Enter (Cmd+Enter) plays from the editor, Escape stops.
+  text.addEventListener("keydown", (event) => {
+    if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+      $("play").click();
+    } else if (event.key === "Escape" && !$("stop").disabled) {
+      $("stop").click();
+    }
+  });
   window.addEventListener("hashchange", loadFromFragment);
 }
 

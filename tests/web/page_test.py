@@ -127,7 +127,9 @@ class PageTest(unittest.TestCase):
 
     def test_seconds_and_a_song_that_never_ends(self):
         looping = b"0t150 o4 l8 @2 v12 cdefgab>c<\r\n3@64 v9 l16 [cr]4\r\n"
-        cases = [(looping, WHOLE_BLOCK_SECONDS), ((ROOT / "jihomml/07a.mml").read_bytes(), 10)]
+        # 2.5 s ends on half a block, on a song full of noise.
+        cases = [(looping, WHOLE_BLOCK_SECONDS), ((ROOT / "jihomml/07a.mml").read_bytes(), 10),
+                 ((ROOT / "bench/busy_song.mml").read_bytes(), 2.5)]
         with tempfile.TemporaryDirectory() as folder:
             for number, (song, seconds) in enumerate(cases):
                 path = pathlib.Path(folder) / f"song{number}.mml"
