@@ -25,6 +25,12 @@ class EngineWorker {
       if (answer.error !== undefined) reject(new Error(answer.error));
       else resolve(answer);
     };
+    // A worker that cannot run at all fails every request instead of leaving it waiting.
+    this.worker.onerror = (event) => {
+      event.preventDefault();
+      for (const { reject } of this.pending.values()) reject(new Error(event.message));
+      this.pending.clear();
+    };
   }
 
   call(op, request) {

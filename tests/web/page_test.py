@@ -107,6 +107,11 @@ class PageTest(unittest.TestCase):
         cls.context.__exit__(None, None, None)
         cls.downloads.cleanup()
 
+    def tearDown(self):
+        # Whatever a test did, the page logged no error (an exception, a failed load).
+        errors = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [])
+
     def set_editor_text(self, text):
         # As typing would: the text changes and the page hears an input event.
         self.driver.execute_script("""
@@ -264,9 +269,6 @@ class PageTest(unittest.TestCase):
             server.server_close()
             browser.open_page(self.driver, browser.page_url(ARGS.site))
 
-    def test_the_page_logs_no_error(self):
-        errors = [entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [])
 
 
 def main():
