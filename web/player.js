@@ -45,6 +45,7 @@ class ChimoraPlayer {
       if (run === this.run) this.onChange({ playing: false, error: error.message });
       return;
     }
+    if (run !== this.run) return; // a later play has begun meanwhile
     this.startTime = context.currentTime + 0.15;
     this.nextTime = this.startTime;
     this.onChange({ playing: true, seconds: 0 });
