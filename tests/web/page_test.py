@@ -169,6 +169,10 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.driver.execute_async_script(
                 "chimoraWarnings(new Uint8Array(arguments[0]), 'faulty.mml').then(arguments[1])",
                 list(FAULTY_SONG)), expected)
+            # A string is the same song in UTF-8 (its 'é' is two bytes: the same columns).
+            self.assertEqual(self.driver.execute_async_script(
+                "chimoraWarnings(arguments[0], 'faulty.mml').then(arguments[1])",
+                FAULTY_SONG.decode()), expected)
             # The page shows them beside the text once the file is opened.
             self.driver.find_element(By.ID, "open-file").send_keys(str(path))
             shown = wait_for(lambda: [item.get_attribute("title") for item in
