@@ -253,6 +253,18 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.song_bytes_on_page(), text.replace("\n", "\r\n").encode())
         browser.open_page(self.driver, browser.page_url(ARGS.site))
 
+    def test_fits_a_phone_screen(self):
+        # 360 px wide with everything open: nothing may stick out sideways (the editor and the
+        # events listing scroll inside their own boxes).
+        with browser.chromium(width=360, height=740, mobile=True) as phone:
+            browser.open_page(phone, browser.page_url(ARGS.site))
+            phone.find_element(By.ID, "share").click()
+            phone.find_element(By.CSS_SELECTOR, "#events-box summary").click()
+            wait_for(lambda: phone.find_element(By.ID, "events").get_attribute("textContent"),
+                     what="the events listing")
+            self.assertLessEqual(phone.execute_script(
+                "return document.documentElement.scrollWidth"), 360)
+
     def test_the_page_works_from_a_web_server(self):
         class QuietHandler(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *_):
