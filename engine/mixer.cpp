@@ -33,14 +33,15 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
     }
     // Silence stays silence at any gain (even 0 times an infinite gain converts to 0).
     if (!anySound) return;
-    if (countWrappedSamples) {
+    if (options.countWrappedSamples) {
         // The count is never negative.
         wrappedSamples +=
             static_cast<std::uint64_t>(mixCountingWraps(*this, frames, *blockVoices, block));
         return;
     }
-    mixChannelFrames(*this, frames, *blockVoices, block);
-    applyMasterGain(block, masterGain);
+    const bool wide = options.wideMixing && wideMixingAvailable();
+    mixChannelFrames(*this, frames, *blockVoices, block, wide);
+    applyMasterGain(block, masterGain, wide);
 }
 
 void Engine::setMasterGain(double gain) {

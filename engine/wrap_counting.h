@@ -1,5 +1,5 @@
 // The second mixing pass and the master gain for a block whose wrapped samples are counted
-// (Engine::countWrappedSamples). Internal to the engine; render thread only.
+// (EngineOptions::countWrappedSamples). Internal to the engine; render thread only.
 #pragma once
 
 #include "block_voices.h"

@@ -33,7 +33,7 @@ bool planPageRender(const StartInput& start, double seconds, RenderPlan& plan, s
 std::unique_ptr<Engine> startedEngine(const StartInput& start) {
     auto engine = std::make_unique<Engine>();
     // The renderer counts wrapped samples, which takes the plainer mixing path: so do we.
-    engine->countWrappedSamples = true;
+    engine->options.countWrappedSamples = true;
     start(*engine);
     return engine;
 }

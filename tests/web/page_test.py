@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The web page in Debian's headless Chromium, against the native chimora-render: its renders
 and the chimes byte for byte, the warnings and the event listing line for line, what Download
-WAV and Play give, and a shared link opening the same song. Run by the test stage 45-web:
+WAV and Play give, and a shared link opening the same song. Run by the test stage 47-web:
 
     python3 tests/web/page_test.py --site build/web/site --renderer build/native/tools/chimora-render
 """
