@@ -251,4 +251,10 @@ std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song)
     return warnings;
 }
 
+std::string warningLine(const std::string& songName, const SongWarning& warning) {
+    std::string line = songName;
+    if (warning.line != 0) line += ':' + std::to_string(warning.line);
+    return line + ": warning: " + warning.text;
+}
+
 } // namespace chimora
