@@ -34,7 +34,9 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
     // Silence stays silence at any gain (even 0 times an infinite gain converts to 0).
     if (!anySound) return;
     if (options.countWrappedSamples) {
-        wrappedSamples += mixCountingWraps(*this, frames, *blockVoices, block);
+        // The count is never negative.
+        wrappedSamples +=
+            static_cast<std::uint64_t>(mixCountingWraps(*this, frames, *blockVoices, block));
         return;
     }
     const bool wide = options.wideMixing && wideMixingAvailable();

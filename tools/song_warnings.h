@@ -20,4 +20,8 @@ struct SongWarning {
 // and briefly renders the song on an engine of its own.
 std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song);
 
+// One warning as compilers write them, so that editors can jump to the line:
+// "NAME:LINE: warning: TEXT", or "NAME: warning: TEXT" for the whole song.
+std::string warningLine(const std::string& songName, const SongWarning& warning);
+
 } // namespace chimora

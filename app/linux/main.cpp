@@ -1,4 +1,5 @@
 // chimora, the Linux program: the clock window, or with --headless the same clock without one.
+#include "display_failure_guard.h"
 #include "headless_mode.h"
 #include "main_window.h"
 #include "program_options.h"
@@ -60,7 +61,11 @@ std::vector<std::string> loginCommand(const chimora::ProgramOptions& options) {
 
 int runWindow(int argc, char** argv, chimora::WallClock& wall,
               const chimora::ProgramOptions& options) {
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        const chimora::DisplayFailureGuard guard;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     const auto language = chimora::chooseUiLanguage(QLocale::system().uiLanguages());
     if (!chimora::useUiLanguage(language)) {
         std::cerr << "chimora: no English texts in " << chimora::translationFolder().toStdString()
@@ -68,7 +73,7 @@ int runWindow(int argc, char** argv, chimora::WallClock& wall,
     }
     chimora::MainWindow window(wall, nullptr, {options.quietHours, loginCommand(options)});
     window.show();
-    return application.exec();
+    return application->exec();
 }
 
 } // namespace
