@@ -92,8 +92,9 @@ public:
     void setMasterGain(double gain);
     // While countWrappedSamples is set, mixBlock adds to wrappedSamples every sample of the
     // block that wrapped around: whose channel sum, or whose product with the master gain, lay
-    // outside -32768..32767. The samples are the same either way; counting takes a plainer and
-    // slower mixing path, so only the offline renderer turns it on.
+    // outside -32768..32767. The samples are the same either way; the mixer marks them as it
+    // sums, at a cost of a few instructions per eight samples, and only the offline renderer
+    // asks for them.
     bool countWrappedSamples = false;
     std::uint64_t wrappedSamples = 0;
 

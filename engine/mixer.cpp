@@ -3,7 +3,6 @@
 #include "block_voices.h"
 #include "engine.h"
 #include "sample_math.h"
-#include "wrap_counting.h"
 
 #include <algorithm>
 
@@ -31,14 +30,13 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
         }
         advanceIdleOscillators(*this, idleChannels, idleCount, frames, *blockVoices);
     }
+    WrapBits* wrapped = countWrappedSamples ? &blockVoices->wrapped : nullptr;
+    if (wrapped != nullptr) wrapped->clear();
     // Silence stays silence at any gain (even 0 times an infinite gain converts to 0).
     if (!anySound) return;
-    if (countWrappedSamples) {
-        wrappedSamples += mixCountingWraps(*this, frames, *blockVoices, block);
-        return;
-    }
-    mixChannelFrames(*this, frames, *blockVoices, block);
-    applyMasterGain(block, masterGain);
+    mixChannelFrames(*this, frames, *blockVoices, block, wrapped);
+    applyMasterGain(block, masterGain, wrapped);
+    if (wrapped != nullptr) wrappedSamples += wrapped->count(0, BLOCK_SAMPLES);
 }
 
 void Engine::setMasterGain(double gain) {

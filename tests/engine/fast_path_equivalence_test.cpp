@@ -152,7 +152,7 @@ protected:
             std::vector<std::int16_t> fastBlock(BLOCK_SAMPLES, 111);
             std::vector<std::int16_t> plainBlock(BLOCK_SAMPLES, 222);
             fast->mixBlock(fastBlock.data(), lengthBytes);
-            referenceMixBlock(*plain, plainBlock.data(), lengthBytes);
+            referenceWrapped += referenceMixBlock(*plain, plainBlock.data(), lengthBytes);
             ASSERT_EQ(firstDifference(fastBlock, plainBlock), -1) << what << ", block " << index;
             expectSameState(what + ", block " + std::to_string(index));
             if (::testing::Test::HasFailure()) return;
@@ -206,6 +206,7 @@ protected:
 
     std::unique_ptr<Engine> fast = std::make_unique<Engine>();
     std::unique_ptr<Engine> plain = std::make_unique<Engine>();
+    std::uint64_t referenceWrapped = 0; // samples wrapped in the reference's blocks so far
     bool wideBefore = false;
 };
 
@@ -314,23 +315,31 @@ TEST_P(TwinEngines, SingleChannelRendersAsTheReference) {
     }
 }
 
-// Counting wrapped samples mixes through a path of its own: random songs at gains that wrap,
-// a channel at its own mix gain and partial blocks must still come out as the reference.
+// Counting wrapped samples changes no sample and counts what the reference counts: random
+// songs at gains that wrap, a channel at its own mix gain, and partial blocks.
 TEST_P(TwinEngines, CountingWrappedSamplesChangesNothing) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         fast = std::make_unique<Engine>();
         plain = std::make_unique<Engine>();
+        referenceWrapped = 0;
         fast->countWrappedSamples = true;
         Dice dice(seed);
         const double gains[] = {1.0, 2.7, 300000.0};
         fast->setMasterGain(gains[seed % 3]);
         plain->setMasterGain(gains[seed % 3]);
         loadSongInBoth(randomSong(dice));
-        fast->channels[seed % 8].mixGain = plain->channels[seed % 8].mixGain = 0.6;
+        // One channel at its own gain, or all of them loud enough that the channel sums
+        // themselves wrap, left and right.
+        for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
+            if (seed % 2 == 0 && channel != static_cast<int>(seed % 8)) continue;
+            const double mixGain = seed % 2 == 0 ? 0.6 : 6.0;
+            fast->channels[channel].mixGain = plain->channels[channel].mixGain = mixGain;
+        }
         const std::string what = "counting, seed " + std::to_string(seed);
         expectSameBlocks(30, what);
         expectSameBlocks(2, what + ", partial blocks", 4 * dice.between(1, 1499));
         if (HasFailure()) return;
+        EXPECT_EQ(fast->wrappedSamples, referenceWrapped) << what;
         if (gains[seed % 3] > 1000.0) {
             EXPECT_GT(fast->wrappedSamples, 0u) << what;
         }
