@@ -76,7 +76,7 @@ public:
     std::string failure() const override { return target_.failure(); }
 
     // "rendered 2.04 s (90000 frames), peak -6.0 dBFS, no sample wrapped around", or
-    // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the engine's count.
+    // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the render's count.
     std::string summary(std::uint64_t wrappedSamples) const {
         char text[160];
         const double seconds = static_cast<double>(frames_) / SAMPLE_RATE;
@@ -126,7 +126,7 @@ int renderToOutput(Engine& engine, const RenderOptions& options, const StartInpu
     if (result.interrupted) return interruptExitCode();
     if (result.sinkFailed) return reportFailure(head->failure());
     if (!options.quiet) {
-        std::cerr << MESSAGE_PREFIX << measured.summary(engine.wrappedSamples) << '\n';
+        std::cerr << MESSAGE_PREFIX << measured.summary(result.wrappedSamples) << '\n';
     }
     if (result.stoppedAtLimit) {
         reportSongStillPlaying("renders");
