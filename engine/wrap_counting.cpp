@@ -12,6 +12,7 @@ int WrapBits::count(int from, int to) const {
     int wrapped = 0;
     for (int word = from / 16; word * 16 < to; ++word) {
         unsigned bits = words[word];
+        if (bits == 0) continue; // most words, and no call to count nothing
         const int first = word * 16;
         if (from > first) bits &= ~0u << (from - first);
         if (to < first + 16) bits &= (1u << (to - first)) - 1u;

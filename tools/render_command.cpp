@@ -11,6 +11,7 @@
 #include "raw_stdout_sink.h"
 #include "render_messages.h"
 #include "render_plan.h"
+#include "sample_peak.h"
 #include "song_file.h"
 #include "song_start.h"
 #include "song_warnings.h"
@@ -66,9 +67,7 @@ class MeasuringSink final : public BlockSink {
 public:
     explicit MeasuringSink(BlockSink& target) : target_(target) {}
     bool writeBlock(const std::int16_t* samples, int frames) override {
-        for (int i = 0; i < 2 * frames; ++i) {
-            peak_ = std::max(peak_, std::abs(static_cast<int>(samples[i])));
-        }
+        peak_ = std::max(peak_, samplePeak(samples, 2 * frames));
         frames_ += static_cast<std::uint64_t>(frames);
         return target_.writeBlock(samples, frames);
     }
