@@ -21,6 +21,7 @@ ClockProgram::ClockProgram(ProgramSeams seams, std::unique_ptr<WaveDevice> devic
                  {seams.localTime, directorySearch_, fileReader_, renderPriority_, seams.repaint}),
       commands_(lockedEngine_, settings_, scheduler_,
                 {profile_, seams.menu, seams.messages, reacquire_}) {
+    output_.enableReopening();
     output_.initAudioOutput();
     lockedEngine_.makeAllTextsEmpty();
 }
@@ -31,5 +32,13 @@ ClockProgram::~ClockProgram() {
 }
 
 std::string ClockProgram::soundDeviceProblem() const { return output_.deviceProblem(); }
+
+// The check comes first, so that a log says the sound is gone before the signals it misses.
+void ClockProgram::onTimerTick() {
+    soundWatch_.check();
+    scheduler_.onTimerTick();
+    const SchedulerClock& clock = scheduler_.clock();
+    soundWatch_.beforeSignals({clock.hour, clock.minute, clock.second}, settings_);
+}
 
 } // namespace chimora

@@ -4,6 +4,7 @@
 
 #include "local_time_source.h"
 
+#include <chrono>
 #include <string>
 
 namespace chimora {
@@ -14,6 +15,9 @@ struct StartedSignal {
     LocalTime at; // the scheduler's clock when the signal started
     SignalKind kind;
     std::string songName; // bare file name of a song; empty for a chime or a melody with none
+    // How long after its second the signal's first sample played, when it could not be on
+    // time; 0 when it was (or when the program does not know, as on the 300 ms timer).
+    std::chrono::milliseconds late{0};
 };
 
 class SignalObserver {

@@ -18,16 +18,27 @@ const char* kindName(SignalKind kind) {
 
 bool isSong(SignalKind kind) { return kind == SignalKind::melody || kind == SignalKind::random; }
 
+std::string timeText(const LocalTime& at) {
+    char time[24]; // room for any three 16-bit values
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", at.hour, at.minute, at.second);
+    return time;
+}
+
 } // namespace
 
-std::string signalLine(const StartedSignal& signal) {
-    char time[24]; // room for any three 16-bit values
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", signal.at.hour, signal.at.minute,
-                  signal.at.second);
-    std::string line = std::string(time) + " " + kindName(signal.kind);
+std::string signalLine(const StartedSignal& signal, bool heard) {
+    std::string line = timeText(signal.at) + " " + kindName(signal.kind);
     if (isSong(signal.kind)) line += " " + (signal.songName.empty() ? "(none)" : signal.songName);
+    if (signal.late.count() > 0) line += " (late " + std::to_string(signal.late.count()) + " ms)";
+    if (!heard) line += " (no sound)";
     return line;
 }
+
+std::string soundLostLine(const LocalTime& at, const std::string& problem) {
+    return timeText(at) + " sound lost: " + problem;
+}
+
+std::string soundBackLine(const LocalTime& at) { return timeText(at) + " sound back"; }
 
 std::string settingsSummary(const Settings& settings) {
     static constexpr const char* SWITCH_NAMES[SWITCH_COUNT] = {"melody", "hour", "half", "quarter"};

@@ -7,12 +7,19 @@
 #include "file_reader.h"
 #include "local_time_source.h"
 #include "profile_strings.h"
+#include "wall_clock.h"
 
 namespace chimora {
 
 class SystemLocalTime final : public LocalTimeSource {
 public:
     LocalTime readLocalTime() override;
+};
+
+// Linux only: the system clock to the nanosecond.
+class SystemWallClock final : public WallClock {
+public:
+    WallReading read() override;
 };
 
 class SystemProfileStrings final : public ProfileStrings {

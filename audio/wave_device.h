@@ -3,14 +3,16 @@
 // Implementations: winmm (Windows), ALSA (Linux), the null device (no sound, real-time pace);
 // the tests have one that plays blocks on demand.
 //
-// Threads: open and close come from the window thread while no render thread runs; play and
-// waitUntilFree from the render thread only (they must not allocate); stop from any thread.
+// Threads: open and close come from the window thread while no render thread runs, or from the
+// render thread itself when it reopens a lost device; play and waitUntilFree from the render
+// thread only (they must not allocate); stop from any thread.
 #pragma once
 
 #include "pcm_format.h"
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace chimora {
@@ -50,8 +52,14 @@ public:
     virtual void stop() = 0;
     // Stops output, hands every block back and closes the device; harmless when not open.
     virtual void close() = 0;
+    // When the first frame of the next block played will sound, by the device's own report of
+    // what it holds queued: the render loop asks just before it mixes a block. Nothing when the
+    // device cannot tell (then timed changes start with the block). Render thread.
+    virtual std::optional<std::chrono::steady_clock::time_point> nextFramePlays() {
+        return std::nullopt;
+    }
     // Why the last open failed, or why the device failed while playing: for a message to the
-    // user. Window thread, once the render thread has ended.
+    // user. The thread that opened or played the device.
     virtual std::string errorText() const = 0;
 };
 

@@ -16,7 +16,7 @@ constexpr const char* NESTED_GROUP = "[[[[]99]99]99]99";
 // the skip. Read pass by pass this is about 97 million events.
 void firstStepOfOneGroup(benchmark::State& state) {
     Engine engine;
-    engine.skipRepeatedPasses = state.range(0) != 0;
+    engine.options.skipRepeatedPasses = state.range(0) != 0;
     const std::string mml = std::string(NESTED_GROUP) + "c";
     engine.compileChannel(0, mml.c_str());
     for (auto _ : state) {

@@ -65,19 +65,17 @@ void advanceIdleOscillators(Engine& engine, const int* idleChannels, int count, 
 void writeChannelFrames(ChannelState& state, int channel, int frames, const BlockVoices& voices,
                         std::int16_t* out);
 
-// Whether the second pass runs the channels side by side in 512-bit vectors: true where the
-// processor can. Tests switch it off to check the plain path too.
-bool& wideMixing();
-
 // Second pass for all channels: the block (zero-filled by the caller) receives the wrapped sum
-// of every channel's samples at its mixGain. With `wrapped` (cleared by the caller), the
-// samples whose exact sum lies outside -32768..32767 are marked there.
+// of every channel's samples at its mixGain. `wide`: side by side in 512-bit vectors, only
+// where wideMixingAvailable(). With `wrapped` (cleared by the caller), the samples whose exact
+// sum lies outside -32768..32767 are marked there.
 void mixChannelFrames(Engine& engine, int frames, const BlockVoices& voices, std::int16_t* block,
-                      WrapBits* wrapped);
+                      bool wide, WrapBits* wrapped);
 
 // Scales every sample of the block by the master gain, truncating and wrapping. The gain is
-// read again every few samples, so a change made meanwhile takes effect mid-block. With
-// `wrapped`, the samples whose scaled value wraps are marked there too.
-void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain, WrapBits* wrapped);
+// read again every few samples, so a change made meanwhile takes effect mid-block. `wide` as
+// for mixChannelFrames. With `wrapped`, the samples whose scaled value wraps are marked there.
+void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain, bool wide,
+                     WrapBits* wrapped);
 
 } // namespace chimora

@@ -25,6 +25,26 @@ constexpr int BLOCK_SAMPLES = BLOCK_FRAMES * 2; // interleaved left, right
 constexpr int BLOCK_BYTES = BLOCK_FRAMES * 4;
 
 struct BlockVoices;
+class SequencerObserver;
+
+// Whether this processor can run the mixer's second pass in 512-bit vectors.
+bool wideMixingAvailable();
+
+// The switches of the engine that tests and tools turn, in one place. The defaults are what the
+// clock plays with; every combination gives the same samples.
+struct EngineOptions {
+    // Lets the sequencer skip repeat passes that cannot change anything (see stepEvents);
+    // tests clear it to compare with interpreting every pass.
+    bool skipRepeatedPasses = true;
+    // Makes mixBlock add to Engine::wrappedSamples every sample of the block that wrapped
+    // around: whose channel sum, or whose product with the master gain, lay outside
+    // -32768..32767. The samples are the same either way; the mixer marks them as it sums, at
+    // a cost of a few instructions per eight samples, and only the offline renderer asks.
+    bool countWrappedSamples = false;
+    // Lets the mixer run its second pass in 512-bit vectors where the processor can; tests
+    // clear it to check the plain path that other processors take.
+    bool wideMixing = true;
+};
 
 struct StereoSample {
     std::int16_t left;
@@ -40,8 +60,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // Every operation that takes a channel number does nothing (and a query gives 0) for a
-    // number outside 0..7, a negative one included; voiceSample and envelopeStep, called once
-    // per frame from renderChannel, take 0..7 only.
+    // number outside 0..7, a negative one included; voiceSample and envelopeStep, the plain
+    // single-frame forms that the tests hold the block mixer to, take 0..7 only.
 
     // --- Event buffers and channel records -------------------------------------------------
     // Zero-fills the eight 2048-byte buffers, points each channel at its own, byte 0 = EV_END.
@@ -66,16 +86,21 @@ public:
     static double noteFrequency(std::uint8_t note, std::int16_t cents);
     // Interprets events up to and including the next note or rest, or until the channel stops.
     void stepEvents(int channel);
+    // The same, telling `observer` of each event before it is interpreted: for tools that
+    // follow a song without rendering it. The render path takes the form above.
+    void stepEvents(int channel, SequencerObserver& observer);
     void resetEnvelope(int channel);
     // Resets the channel (tempo 165, volume 13, gate 8, ...) and interprets its first step.
     void startChannel(int channel);
+    void startChannel(int channel, SequencerObserver& observer);
     void startAllChannels();
     // Key off, sequencer off, EV_STREAM_END at byte 0, read position and loop point to 0.
     void stopChannel(int channel);
     void stopAllChannels();
 
     // --- Voice generator (render thread) --------------------------------------------------
-    // Renders frames k while 4k < lengthBytes into `out` (interleaved left, right).
+    // Renders frames k while 4k < lengthBytes into `out` (interleaved left, right): the
+    // channel alone, through the block mixer's two passes.
     void renderChannel(int channel, std::int16_t* out, std::int32_t lengthBytes);
     // One raw stereo pair: oscillator, waveform, low-pass filter and pan.
     StereoSample voiceSample(int channel);
@@ -85,17 +110,14 @@ public:
     std::uint8_t noiseShift(std::uint8_t mode);
 
     // --- Mixer ----------------------------------------------------------------------------
-    // Fills the 6000-byte block with the eight channels mixed at mixGain, then masterGain.
-    // lengthBytes is handed to renderChannel unchanged.
+    // Fills the 6000-byte block with the eight channels mixed at mixGain, then masterGain:
+    // all channels' voices and sequencers in channel order, then their filters and the sum
+    // (block_voices.h). Renders the frames k with 4k < min(lengthBytes, 6000); frames a
+    // shorter length leaves out stay silent.
     void mixBlock(std::int16_t* block, std::int32_t lengthBytes);
     // Stores a gain of 0 or more; a negative gain or NaN is ignored.
     void setMasterGain(double gain);
-    // While countWrappedSamples is set, mixBlock adds to wrappedSamples every sample of the
-    // block that wrapped around: whose channel sum, or whose product with the master gain, lay
-    // outside -32768..32767. The samples are the same either way; the mixer marks them as it
-    // sums, at a cost of a few instructions per eight samples, and only the offline renderer
-    // asks for them.
-    bool countWrappedSamples = false;
+    // Samples that wrapped around while options.countWrappedSamples was set.
     std::uint64_t wrappedSamples = 0;
 
     // --- Song files and channel texts (window thread) --------------------------------------
@@ -123,9 +145,7 @@ public:
     std::atomic<double> masterGain{1.0};
     // The mixer's working storage for one block, allocated once with the engine.
     std::unique_ptr<BlockVoices> blockVoices;
-    // Lets the sequencer skip repeat passes that cannot change anything (see stepEvents);
-    // tests clear it to compare with interpreting every pass.
-    bool skipRepeatedPasses = true;
+    EngineOptions options;
 };
 
 } // namespace chimora

@@ -14,7 +14,7 @@ void FrameStream::mixFrames(std::int16_t* out, int frames) {
     while (frames > 0) {
         if (next_ == BLOCK_FRAMES) {
             engine_.mixBlock(block_, BLOCK_BYTES);
-            counted_ = engine_.countWrappedSamples;
+            counted_ = engine_.options.countWrappedSamples;
             next_ = 0;
         }
         const int piece = std::min(frames, BLOCK_FRAMES - next_);

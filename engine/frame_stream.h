@@ -33,7 +33,7 @@ public:
     int framesInHand() const { return BLOCK_FRAMES - next_; }
 
     // The samples that wrapped around among the frames handed out while the engine's
-    // countWrappedSamples was set (Engine::wrappedSamples counts whole blocks).
+    // options.countWrappedSamples was set (Engine::wrappedSamples counts whole blocks).
     std::uint64_t wrappedSamples() const { return wrappedSamples_; }
 
 private:

@@ -3,21 +3,27 @@
 
 #include "song_start.h"
 
+#include <vector>
+
 namespace chimora {
 
 void LockedEngine::startSongFile(std::span<const std::uint8_t> fileBytes, double gain) {
-    const std::lock_guard<std::mutex> lock(engineLock);
-    chimora::startSongFile(engine_, fileBytes, gain);
+    if (deferral_ == nullptr) {
+        const std::lock_guard<std::mutex> lock(engineLock);
+        chimora::startSongFile(engine_, fileBytes, gain);
+        return;
+    }
+    // A deferred start keeps its own copy of the file's bytes.
+    change([bytes = std::vector<std::uint8_t>(fileBytes.begin(), fileBytes.end()),
+            gain](Engine& engine) { chimora::startSongFile(engine, bytes, gain); });
 }
 
 void LockedEngine::startChime(ChimeName chime) {
-    const std::lock_guard<std::mutex> lock(engineLock);
-    chimora::startChime(engine_, chime);
+    change([chime](Engine& engine) { chimora::startChime(engine, chime); });
 }
 
 void LockedEngine::stopAllChannels() {
-    const std::lock_guard<std::mutex> lock(engineLock);
-    engine_.stopAllChannels();
+    change([](Engine& engine) { engine.stopAllChannels(); });
 }
 
 std::uint8_t LockedEngine::countActiveChannels() {
@@ -26,8 +32,7 @@ std::uint8_t LockedEngine::countActiveChannels() {
 }
 
 void LockedEngine::setMasterGain(double gain) {
-    const std::lock_guard<std::mutex> lock(engineLock);
-    engine_.setMasterGain(gain);
+    change([gain](Engine& engine) { engine.setMasterGain(gain); });
 }
 
 void LockedEngine::makeAllTextsEmpty() {
@@ -38,6 +43,15 @@ void LockedEngine::makeAllTextsEmpty() {
 void LockedEngine::releaseAllTexts() {
     const std::lock_guard<std::mutex> lock(engineLock);
     engine_.releaseAllTexts();
+}
+
+void LockedEngine::change(std::function<void(Engine&)> change) {
+    if (deferral_ != nullptr) {
+        deferral_->defer(std::move(change));
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(engineLock);
+    change(engine_);
 }
 
 void LockedEngine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {

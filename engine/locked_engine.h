@@ -7,11 +7,20 @@
 #include "engine.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <utility>
 
 namespace chimora {
+
+// Takes the window thread's changes instead of the engine, to be carried out later: the Linux
+// clock decides each signal ahead of its second and has the render thread start it on time.
+class ChangeDeferral {
+public:
+    virtual ~ChangeDeferral() = default;
+    virtual void defer(std::function<void(Engine&)> change) = 0;
+};
 
 class LockedEngine {
 public:
@@ -35,6 +44,11 @@ public:
     void makeAllTextsEmpty();
     void releaseAllTexts();
 
+    // While a deferral is set, startSongFile, startChime, stopAllChannels and setMasterGain
+    // hand their change to it instead of carrying it out; null carries them out again.
+    // countActiveChannels always tells the engine's state as it is.
+    void deferChangesTo(ChangeDeferral* deferral) { deferral_ = deferral; }
+
     // Runs change(engine) under the engine lock and gives back its result: for what the
     // operations above do not cover, such as a test setting channels up. Any thread.
     template <typename Change> decltype(auto) apply(Change&& change) {
@@ -48,8 +62,12 @@ public:
     void mixBlock(std::int16_t* block, std::int32_t lengthBytes);
 
 private:
+    // Carries `change` out under the lock, or hands it to the deferral.
+    void change(std::function<void(Engine&)> change);
+
     Engine& engine_;
     std::mutex engineLock;
+    ChangeDeferral* deferral_ = nullptr; // window thread only
 };
 
 } // namespace chimora

@@ -30,12 +30,13 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
         }
         advanceIdleOscillators(*this, idleChannels, idleCount, frames, *blockVoices);
     }
-    WrapBits* wrapped = countWrappedSamples ? &blockVoices->wrapped : nullptr;
+    WrapBits* wrapped = options.countWrappedSamples ? &blockVoices->wrapped : nullptr;
     if (wrapped != nullptr) wrapped->clear();
     // Silence stays silence at any gain (even 0 times an infinite gain converts to 0).
     if (!anySound) return;
-    mixChannelFrames(*this, frames, *blockVoices, block, wrapped);
-    applyMasterGain(block, masterGain, wrapped);
+    const bool wide = options.wideMixing && wideMixingAvailable();
+    mixChannelFrames(*this, frames, *blockVoices, block, wide, wrapped);
+    applyMasterGain(block, masterGain, wide, wrapped);
     if (wrapped != nullptr) wrappedSamples += wrapped->count(0, BLOCK_SAMPLES);
 }
 

@@ -1,6 +1,7 @@
 // The MML compiler: one left-to-right pass over a channel's text, writing two-byte events into
 // the channel's buffer and keeping the stream terminated after every event.
 #include "engine.h"
+#include "mml_observer.h"
 
 #include <cstring>
 
@@ -12,9 +13,10 @@ constexpr std::uint8_t TEMPO_WITHOUT_DIGITS = 165; // the tempo a channel starts
 
 bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
-class MmlCompiler {
+template <typename Observer> class MmlCompiler {
 public:
-    MmlCompiler(std::uint8_t* buffer, const std::uint8_t* text) : buffer_(buffer), text_(text) {}
+    MmlCompiler(std::uint8_t* buffer, const std::uint8_t* text, Observer& observer)
+        : buffer_(buffer), text_(text), observer_(observer) {}
 
     void run(std::size_t length) {
         // The body runs at least once: an empty text is read as its terminating zero byte.
@@ -47,7 +49,7 @@ private:
 
     int numberOr(int fallback) {
         int value = fallback;
-        readNumber(value);
+        if (!readNumber(value)) observer_.numberMissing(pos_);
         return value;
     }
 
@@ -75,13 +77,14 @@ private:
 
     std::uint8_t* buffer_;
     const std::uint8_t* text_;
+    Observer& observer_;
     std::size_t pos_ = 0;
     int write_ = 0;
     int octaveBase_ = 48;    // octave 4
     int defaultLength_ = 24; // an eighth note
 };
 
-void MmlCompiler::command(std::uint8_t byte) {
+template <typename Observer> void MmlCompiler<Observer>::command(std::uint8_t byte) {
     // clang-format off
     switch (byte) {
     case 'c': case 'd': case 'e': case 'f': case 'g': case 'a': case 'b': case 'r':
@@ -107,6 +110,8 @@ void MmlCompiler::command(std::uint8_t byte) {
         if (next() >= '1' && next() <= '9') {
             gate = next() - '0';
             ++pos_;
+        } else {
+            observer_.numberMissing(pos_);
         }
         emit(EV_GATE, gate);
         break;
@@ -128,11 +133,11 @@ void MmlCompiler::command(std::uint8_t byte) {
     case 'L': emit(EV_LOOP_POINT, 0); break;
     case '&': tie(); break;
     case 'x': emitWithoutArgument(EV_END); break;
-    default: break; // every other byte is skipped
+    default: observer_.byteSkipped(pos_); break; // every other byte is skipped
     }
 }
 
-void MmlCompiler::noteOrRest(std::uint8_t letter) {
+template <typename Observer> void MmlCompiler<Observer>::noteOrRest(std::uint8_t letter) {
     static const char semitones[] = "c d ef g a br";
     const int semitone = static_cast<int>(std::strchr(semitones, letter) - semitones);
     std::uint8_t code = letter == 'r' ? 0 : static_cast<std::uint8_t>(octaveBase_ + semitone);
@@ -150,9 +155,10 @@ void MmlCompiler::noteOrRest(std::uint8_t letter) {
     emit(code, static_cast<std::uint8_t>(length));
 }
 
-void MmlCompiler::tempo() {
+template <typename Observer> void MmlCompiler<Observer>::tempo() {
     int value = 0;
     if (!readNumber(value, 3)) {
+        observer_.numberMissing(pos_);
         emit(EV_TEMPO, TEMPO_WITHOUT_DIGITS);
         return;
     }
@@ -168,7 +174,7 @@ void MmlCompiler::tempo() {
     emit(EV_TEMPO_FRACTION, static_cast<std::uint8_t>(fraction));
 }
 
-void MmlCompiler::octave() {
+template <typename Observer> void MmlCompiler<Observer>::octave() {
     // The byte after "o" is always consumed. Bytes 128..255 count as below "0".
     const auto byte = static_cast<std::int8_t>(next());
     ++pos_;
@@ -181,15 +187,19 @@ void MmlCompiler::octave() {
     }
 }
 
-void MmlCompiler::signedValue(std::uint8_t code) {
+template <typename Observer> void MmlCompiler<Observer>::signedValue(std::uint8_t code) {
     bool minus = consumeIf('-');
     if (consumeIf('+')) minus = false;
     int value = 0;
-    if (readNumber(value) && minus) value = -value;
+    if (!readNumber(value)) {
+        observer_.numberMissing(pos_);
+    } else if (minus) {
+        value = -value;
+    }
     emit(code, static_cast<std::uint8_t>(static_cast<std::int8_t>(value)));
 }
 
-void MmlCompiler::tie() {
+template <typename Observer> void MmlCompiler<Observer>::tie() {
     if (write_ == 0) return; // nothing written yet to tie
     // The event written last moves one slot on; its old slot takes the tie.
     buffer_[write_] = buffer_[write_ - 2];
@@ -200,12 +210,22 @@ void MmlCompiler::tie() {
     write_ += 2;
 }
 
+template <typename Observer>
+void compileInto(std::uint8_t* buffer, const char* text, Observer& observer) {
+    MmlCompiler<Observer> compiler(buffer, reinterpret_cast<const std::uint8_t*>(text), observer);
+    compiler.run(std::strlen(text));
+}
+
 } // namespace
 
 void Engine::compileChannel(int channel, const char* text) {
     if (!isChannelNumber(channel) || channels[channel].active) return;
-    MmlCompiler compiler(channels[channel].events, reinterpret_cast<const std::uint8_t*>(text));
-    compiler.run(std::strlen(text));
+    NoMmlObserver none;
+    compileInto(channels[channel].events, text, none);
+}
+
+void compileMml(const char* text, std::uint8_t* buffer, MmlObserver& observer) {
+    compileInto(buffer, text, observer);
 }
 
 } // namespace chimora

@@ -1,5 +1,6 @@
 // The sequencer: starting and stopping channels and interpreting their events step by step.
 #include "engine.h"
+#include "sequencer_observer.h"
 
 #include <cstdint>
 #include <cstring>
@@ -45,14 +46,18 @@ void Engine::resetEnvelope(int channel) {
     state.envelopePhase = 0;
 }
 
-void Engine::startChannel(int channel) {
-    if (!isChannelNumber(channel)) return;
-    ChannelState& state = channels[channel];
+namespace {
+
+// Everything startChannel does before it interprets the first step; false for a channel
+// number outside 0..7.
+bool resetForStart(Engine& engine, int channel) {
+    if (!isChannelNumber(channel)) return false;
+    ChannelState& state = engine.channels[channel];
     state.tempo = START_TEMPO;
     state.instrument = 0;
     state.noteCount = 0;
     state.loopPasses = 0;
-    state.stepSamples = state.gateSamples = stepLengthSamples(channel, START_STEP_TICKS);
+    state.stepSamples = state.gateSamples = engine.stepLengthSamples(channel, START_STEP_TICKS);
     state.tieNext = 0;
     state.active = 1;
     state.volume = 13;
@@ -62,7 +67,7 @@ void Engine::startChannel(int channel) {
     state.vibratoCounter = 0;
     state.vibratoDelayLeft = 0;
     state.vibratoDelay = 0;
-    resetEnvelope(channel);
+    engine.resetEnvelope(channel);
     state.pan = 8;
     state.transpose = 0;
     state.readPos = state.loopPoint = 0;
@@ -72,7 +77,17 @@ void Engine::startChannel(int channel) {
     }
     state.repeatDepth = 0;
     state.filterCoefficient = 0.85;
-    stepEvents(channel);
+    return true;
+}
+
+} // namespace
+
+void Engine::startChannel(int channel) {
+    if (resetForStart(*this, channel)) stepEvents(channel);
+}
+
+void Engine::startChannel(int channel, SequencerObserver& observer) {
+    if (resetForStart(*this, channel)) stepEvents(channel, observer);
 }
 
 void Engine::startAllChannels() {
@@ -132,10 +147,11 @@ public:
     // Called when a section start opened the section at `depth` (1..5).
     void sectionOpened(const ChannelState& state, int depth) { record(state, depth); }
 
-    // Called right after the section end at `depth` jumped back to the section's start.
+    // Called right after the section end at `depth` jumped back to the section's start. Only a
+    // record made in this step is compared: a section opened in an earlier step has none yet.
     void jumpedBack(ChannelState& state, int depth) {
         if (!enabled_) return;
-        if (passRepeats(state, depth)) {
+        if ((recorded_ & (1u << depth)) != 0 && passRepeats(state, depth)) {
             state.repeatPass[depth] = state.repeatTimes[depth] - 1;
             return;
         }
@@ -144,7 +160,9 @@ public:
 
 private:
     void record(const ChannelState& state, int depth) {
-        if (enabled_) std::memcpy(&passStart_[depth].state, &state, sizeof(ChannelState));
+        if (!enabled_) return;
+        std::memcpy(&passStart_[depth].state, &state, sizeof(ChannelState));
+        recorded_ |= 1u << depth;
     }
 
     // Whether the record equals the one at the previous pass's start, the bookkeeping of the
@@ -160,6 +178,7 @@ private:
 
     static_assert(std::is_trivially_copyable_v<ChannelState>);
     bool enabled_;
+    unsigned recorded_ = 0; // bit `depth`: passStart_[depth] holds a record of this step
     // Per depth, the record at the start of the section's latest pass. Raw storage, since
     // constructing records on every step would cost more than the skip saves.
     union Record {
@@ -227,25 +246,25 @@ bool streamEnd(ChannelState& state, int& streamEndsThisStep) {
     return false;
 }
 
-} // namespace
-
-void Engine::stepEvents(int channel) {
+// The body of stepEvents, with the observer told of every event before it is interpreted.
+template <typename Observer> void interpretStep(Engine& engine, int channel, Observer& observer) {
     if (!isChannelNumber(channel)) return;
-    ChannelState& state = channels[channel];
+    ChannelState& state = engine.channels[channel];
     if (state.active == 0) return;
     state.tieNext = 0;
     int streamEndsThisStep = 0;
-    PassSkipper skipper(skipRepeatedPasses);
+    PassSkipper skipper(engine.options.skipRepeatedPasses);
     for (;;) {
         // A buffer without a terminator ends where the buffer ends.
         const bool pastBuffer = state.readPos > EVENT_BUFFER_BYTES - 2;
         const std::uint8_t code = pastBuffer ? EV_STREAM_END : state.events[state.readPos];
         const std::uint8_t argument = pastBuffer ? 0 : state.events[state.readPos + 1];
+        observer.eventRead(state.readPos, code, argument);
         bool endsStep = false;
         switch (code) {
         case EV_REST:
             state.keyOn = 0;
-            state.stepSamples = stepLengthSamples(channel, argument);
+            state.stepSamples = engine.stepLengthSamples(channel, argument);
             endsStep = true;
             break;
         case EV_TRANSPOSE: state.transpose = static_cast<std::int8_t>(argument); break;
@@ -297,13 +316,24 @@ void Engine::stepEvents(int channel) {
             break;
         case EV_STREAM_END: endsStep = streamEnd(state, streamEndsThisStep); break;
         default: // 1..232: a note
-            startNote(*this, channel, code, argument);
+            startNote(engine, channel, code, argument);
             endsStep = true;
             break;
         }
         state.readPos += 2;
         if (endsStep) return;
     }
+}
+
+} // namespace
+
+void Engine::stepEvents(int channel) {
+    NoSequencerObserver none;
+    interpretStep(*this, channel, none);
+}
+
+void Engine::stepEvents(int channel, SequencerObserver& observer) {
+    interpretStep(*this, channel, observer);
 }
 
 } // namespace chimora

@@ -1,5 +1,6 @@
 // A song file's bytes split into channel texts, compiled and started on all eight channels.
 #include "engine.h"
+#include "song_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,10 +9,7 @@ namespace chimora {
 
 namespace {
 
-constexpr std::uint8_t CARRIAGE_RETURN = 13;
 constexpr std::size_t TEXT_PIECE_BYTES = 128;
-
-bool isChannelDigit(std::uint8_t byte) { return byte >= '0' && byte < '0' + CHANNEL_COUNT; }
 
 // Appends a line's text in pieces of 128 bytes; each piece ends early at a NUL byte.
 void appendLineText(Engine& engine, int channel, const std::uint8_t* text,
@@ -39,20 +37,10 @@ void Engine::compileAndStartAll() {
 void Engine::loadSong(const std::uint8_t* data, std::size_t length) {
     stopAllChannels();
     makeAllTextsEmpty();
-    // A line runs up to a CR; the byte after the CR is skipped too, whatever it is.
-    std::size_t lineStart = 0;
-    while (lineStart < length) {
-        const void* found = std::memchr(data + lineStart, CARRIAGE_RETURN, length - lineStart);
-        const std::size_t lineEnd =
-            found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - data)
-                  : length;
-        const std::uint8_t first = data[lineStart];
-        if (isChannelDigit(first)) {
-            appendLineText(*this, first - '0', data + lineStart + 1, lineEnd - lineStart - 1);
-        }
-        if (lineEnd >= length) break;
-        lineStart = lineEnd + 2;
-    }
+    forEachChannelLine(data, length,
+                       [this, data](int channel, std::size_t start, std::size_t bytes) {
+                           appendLineText(*this, channel, data + start, bytes);
+                       });
     compileAndStartAll();
     releaseAllTexts();
 }

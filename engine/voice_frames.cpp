@@ -1,11 +1,12 @@
 // First pass of the block mixer: each channel's oscillator, waveform, noise, pitch, envelope and
 // step counting, frame by frame with the running values held in locals, and the sequencer
 // called where a step runs out. The operations and their order are those of voiceSample,
-// envelopeStep and renderChannel's frame loop; only the reading and writing of the channel
-// record is moved out of the frame loop.
+// envelopeStep and the plain frame loop the tests hold the mixer to; only the reading and
+// writing of the channel record is moved out of the frame loop.
 #include "block_voices.h"
 #include "instrument.h"
 #include "noise_stream.h"
+#include "step_frames.h"
 #include "voice_tables.h"
 #include "waveforms.h"
 
@@ -25,8 +26,6 @@ struct CountPlan {
     std::int64_t frames;
     bool gateDrifts; // the gate is below 1 already and only counts on, one frame at a time
 };
-
-constexpr double EXACT_COUNT_LIMIT = 4503599627370496.0; // 2^52: whole frames stay exact below
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -189,12 +188,10 @@ struct VoiceRun {
     // count that stays at 1 or more for the first n - 1 of them: the plan stops where that
     // ends, at the frame in which the step runs out or the gate falls below 1.
     CountPlan planCounting() const {
-        if (!(stepSamples < EXACT_COUNT_LIMIT)) return {0, false};
-        const std::int64_t stepFrames =
-            stepSamples < 2 ? 1 : static_cast<std::int64_t>(stepSamples);
-        if (gateSamples >= 1 && gateSamples < EXACT_COUNT_LIMIT) {
-            const std::int64_t gateFrames =
-                gateSamples < 2 ? 1 : static_cast<std::int64_t>(gateSamples);
+        if (!countsExactly(stepSamples)) return {0, false};
+        const std::int64_t stepFrames = framesLasting(stepSamples);
+        if (gateSamples >= 1 && countsExactly(gateSamples)) {
+            const std::int64_t gateFrames = framesLasting(gateSamples);
             return {stepFrames < gateFrames ? stepFrames : gateFrames, false};
         }
         // A gate already below 1 changes nothing more when tied, or when the key is already

@@ -1,7 +1,8 @@
 // The voice generator: one channel's frames, from oscillator to envelope, and the counting
 // that hands the channel back to the sequencer when its step has run out. renderChannel runs
-// the block mixer's two passes for one channel; voiceSample is the single-frame form of the
-// first pass's oscillator and waveform and the second pass's filter and pan.
+// the block mixer's two passes for one channel; voiceSample is the plain single-frame form of
+// the first pass's oscillator and waveform and the second pass's filter and pan, which the
+// tests' reference mixer runs frame by frame (the mixer itself never calls it).
 #include "block_voices.h"
 #include "engine.h"
 #include "instrument.h"

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-#define CHIMORA_WIDE_MIX 1
+// CHIMORA_WIDE_MIX comes from the build (engine/CMakeLists.txt says where it is on and why).
+#ifdef CHIMORA_WIDE_MIX
 #include <immintrin.h>
 #endif
 
@@ -466,19 +466,19 @@ bool wideMixAvailable() {
 
 } // namespace
 
-bool& wideMixing() {
+bool wideMixingAvailable() {
 #ifdef CHIMORA_WIDE_MIX
-    static bool enabled = wideMixAvailable();
+    static const bool available = wideMixAvailable();
 #else
-    static bool enabled = false;
+    static const bool available = false;
 #endif
-    return enabled;
+    return available;
 }
 
 void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain,
-                     WrapBits* wrapped) {
+                     [[maybe_unused]] bool wide, WrapBits* wrapped) {
 #ifdef CHIMORA_WIDE_MIX
-    if (wideMixing()) {
+    if (wide) {
         applyMasterGainWide(block, masterGain, wrapped);
         return;
     }
@@ -502,9 +502,9 @@ void writeChannelFrames(ChannelState& state, int channel, int frames, const Bloc
 }
 
 void mixChannelFrames(Engine& engine, int frames, const BlockVoices& voices, std::int16_t* block,
-                      WrapBits* wrapped) {
+                      [[maybe_unused]] bool wide, WrapBits* wrapped) {
 #ifdef CHIMORA_WIDE_MIX
-    if (wideMixing()) {
+    if (wide) {
         mixChannelFramesWide(engine, frames, voices, block, wrapped);
         return;
     }

@@ -1,12 +1,15 @@
-// Event buffers as pairs for tools, or decoded for people. The times come from following the
-// stream as the sequencer does (repeats, breaks, the loop back), counting each step as the
-// voice generator counts it: a step of L samples lasts floor(L) frames, at least one.
+// Event buffers as pairs for tools, or decoded for people. The times come from the engine's own
+// sequencer, stepped on a copy of the channel's stream without rendering, each step counted as
+// the voice generator counts it (step_frames.h).
 #include "event_listing.h"
 
 #include "instrument.h"
+#include "sequencer_observer.h"
+#include "step_frames.h"
 
-#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +36,8 @@ struct Moment {
 };
 
 // At most this many events are followed per channel: enough for any song that ends, and a
-// bound for nested repeats of 99 passes.
-constexpr int FOLLOWED_EVENTS_LIMIT = 1000000;
+// bound for a loop that never reaches some of its events.
+constexpr std::uint64_t FOLLOWED_EVENTS_LIMIT = 1000000;
 
 int streamEndOffset(const std::uint8_t* events) {
     for (int offset = 0; offset + 1 < EVENT_BUFFER_BYTES; offset += 2) {
@@ -43,68 +46,53 @@ int streamEndOffset(const std::uint8_t* events) {
     return EVENT_BUFFER_BYTES - 2;
 }
 
-// The first moment the sequencer reads each event slot, following it as the engine does.
-std::vector<std::optional<Moment>> firstReadMoments(const std::uint8_t* events, int endOffset) {
-    std::vector<std::optional<Moment>> moments(static_cast<std::size_t>(endOffset / 2 + 1));
-    Moment now;
-    double tempo = 16500; // hundredths of beats per minute, as a channel starts
-    int repeatStart[REPEAT_SLOTS] = {};
-    int repeatEnd[REPEAT_SLOTS] = {};
-    int repeatPass[REPEAT_SLOTS] = {};
-    int repeatTimes[REPEAT_SLOTS] = {};
-    int depth = 0;
-    int loopPoint = 0;
-    bool noteStarted = false;
-    int position = 0;
-    for (int step = 0; step < FOLLOWED_EVENTS_LIMIT; ++step) {
-        auto& slot = moments[static_cast<std::size_t>(position / 2)];
-        if (!slot) slot = now;
-        const std::uint8_t code = events[position];
-        const std::uint8_t argument = events[position + 1];
-        if (code <= EV_LAST_NOTE) {
-            noteStarted = noteStarted || code != EV_REST;
-            const double samples = (argument * 1058400000.0) / (tempo * 192.0);
-            now.frames += std::max<std::uint64_t>(1, static_cast<std::uint64_t>(samples));
-            now.ticks += argument;
-        } else if (code == EV_TEMPO) {
-            tempo = (argument == 0 ? 15 : argument) * 100.0;
-        } else if (code == EV_TEMPO_FRACTION) {
-            tempo = std::floor(tempo / 100.0) * 100.0 + argument;
-        } else if (code == EV_LOOP_POINT) {
-            loopPoint = position;
-        } else if (code == EV_REPEAT_START) {
-            if (++depth == REPEAT_SLOTS - 1) return moments;
-            repeatStart[depth] = position;
-            repeatPass[depth] = 0;
-            repeatTimes[depth] = 255;
-        } else if (code == EV_REPEAT_END) {
-            if (depth < 1) return moments;
-            if (++repeatPass[depth] >= argument) {
-                --depth;
-            } else {
-                repeatTimes[depth] = argument;
-                repeatEnd[depth] = position;
-                position = repeatStart[depth];
-            }
-        } else if (code == EV_REPEAT_BREAK) {
-            if (depth >= 1 && repeatPass[depth] == repeatTimes[depth] - 1) {
-                position = repeatEnd[depth];
-                --depth;
-            }
-        } else if (code == EV_END) {
-            return moments;
-        } else if (code == EV_STREAM_END) {
-            if (!noteStarted) return moments;
-            depth = 0;
-            position = loopPoint - 2;
-            // Once every event has a time, a second pass adds nothing.
-            bool allSeen = true;
-            for (const auto& moment : moments) allSeen = allSeen && moment.has_value();
-            if (allSeen) return moments;
-        }
-        position += 2;
+// Notes, for each event slot up to the stream's end, the moment the sequencer first reads it.
+class FirstReads final : public SequencerObserver {
+public:
+    explicit FirstReads(int endOffset) : moments_(static_cast<std::size_t>(endOffset / 2 + 1)) {}
+
+    void eventRead(std::int32_t position, std::uint8_t code, std::uint8_t argument) override {
+        ++eventsRead_;
+        if (code <= EV_LAST_NOTE) stepTicks_ = argument;
+        const auto slot = static_cast<std::size_t>(position / 2);
+        if (position < 0 || slot >= moments_.size() || moments_[slot]) return;
+        moments_[slot] = now_;
+        ++slotsSeen_;
     }
-    return moments;
+
+    // The step the sequencer just set up has run out: `frames` later, its ticks on.
+    void stepDone(std::int64_t frames) {
+        now_.frames += static_cast<std::uint64_t>(frames);
+        now_.ticks += stepTicks_;
+    }
+
+    bool followMore() const {
+        return slotsSeen_ < moments_.size() && eventsRead_ < FOLLOWED_EVENTS_LIMIT;
+    }
+    std::vector<std::optional<Moment>> moments() const { return moments_; }
+
+private:
+    std::vector<std::optional<Moment>> moments_;
+    std::size_t slotsSeen_ = 0;
+    std::uint64_t eventsRead_ = 0;
+    Moment now_;
+    std::uint8_t stepTicks_ = 0;
+};
+
+// The first moment the sequencer reads each event slot: the channel started on an engine of
+// its own and stepped until it stops, every slot has been read or the bound is reached.
+std::vector<std::optional<Moment>> firstReadMoments(const std::uint8_t* events, int endOffset) {
+    constexpr int CHANNEL = 0;
+    const auto engine = std::make_unique<Engine>();
+    std::memcpy(engine->eventBuffers[CHANNEL], events, EVENT_BUFFER_BYTES);
+    const ChannelState& state = engine->channels[CHANNEL];
+    FirstReads reads(endOffset);
+    engine->startChannel(CHANNEL, reads);
+    while (state.active != 0 && reads.followMore() && countsExactly(state.stepSamples)) {
+        reads.stepDone(framesLasting(state.stepSamples));
+        engine->stepEvents(CHANNEL, reads);
+    }
+    return reads.moments();
 }
 
 std::string noteName(std::uint8_t note) {

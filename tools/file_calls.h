@@ -16,4 +16,8 @@ int createNewFile(const std::string& path);
 // Bytes pass through the descriptor unchanged (Windows would otherwise turn CR LF into LF).
 void useBinaryMode(int fd);
 
+// True when both paths name one existing file, however each is spelled (other folder names,
+// links), by the identity the system gives the file; false when either cannot be looked up.
+bool isSameFile(const std::string& first, const std::string& second);
+
 } // namespace chimora

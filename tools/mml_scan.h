@@ -1,6 +1,5 @@
-// Which bytes of a channel's MML text the compiler skips. It follows the compiler's own rules
-// for what each command consumes (its sign, accidentals, digits, dots), so that the renderer
-// can tell an author which characters did nothing.
+// Which bytes of a channel's MML text the compiler skips, as the engine's compiler reports
+// them, so that the renderer can tell an author which characters did nothing.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "chime.h"
 #include "event_listing.h"
 #include "fade_sink.h"
+#include "file_calls.h"
 #include "interrupt_signal.h"
 #include "output_format.h"
 #include "progress_sink.h"
@@ -20,8 +21,6 @@
 #ifdef CHIMORA_HAVE_SNDFILE
 #include "sndfile_sink.h"
 #endif
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -119,7 +118,7 @@ int renderToOutput(Engine& engine, const RenderOptions& options, const StartInpu
     head = &measured;
     std::optional<FadeSink> fade;
     if (plan.fadeFrames > 0) head = &fade.emplace(*head, *plan.expectedFrames, plan.fadeFrames);
-    engine.countWrappedSamples = true;
+    engine.options.countWrappedSamples = true;
     const RenderResult result = renderFrames(engine, *head, plan.maxFrames, plan.untilSilent);
     if (progressLine) progressLine->endLine();
     if (result.interrupted) return interruptExitCode();
@@ -133,20 +132,13 @@ int renderToOutput(Engine& engine, const RenderOptions& options, const StartInpu
     return 0;
 }
 
-bool sameFile(const std::string& first, const std::string& second) {
-    struct stat firstStatus {};
-    struct stat secondStatus {};
-    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
-           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
-}
-
 // An output that would replace the song, or has no name, is refused before anything is written.
 std::string checkOutputPath(const RenderOptions& options) {
     if (options.mode == RenderMode::Events || options.mode == RenderMode::RawEvents) return "";
     if (options.outputPath.empty()) return "the output file name (-o) is empty";
     const bool song = options.mode == RenderMode::Song && options.songPath != STDIN_PATH;
     if (song && options.outputPath != STDOUT_PATH &&
-        sameFile(options.songPath, options.outputPath)) {
+        isSameFile(options.songPath, options.outputPath)) {
         return "the output '" + options.outputPath +
                "' is the song file itself; choose another name";
     }

@@ -236,9 +236,14 @@ std::optional<int> parseRenderOptions(int argc, char** argv, RenderOptions& opti
         std::cout << "chimora-render " << CHIMORA_VERSION << '\n';
         return 0;
     } catch (const CLI::ExtrasError&) {
-        return reportUsageError("only one song file may be given (chimora-render --help)");
+        return reportUsageError(
+            "only one song file may be given (chimora-render --help lists the options)");
     } catch (const CLI::ParseError& error) {
-        return reportUsageError(error.what());
+        std::string problem = error.what();
+        if (!problem.empty()) {
+            problem[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(problem[0])));
+        }
+        return reportUsageError(problem + " (chimora-render --help lists the options)");
     }
     if (const std::string clash = checkCombinations(options, text, app); !clash.empty()) {
         return reportUsageError(clash);

@@ -1,16 +1,14 @@
 // Each channel's sequencer on its own (channels share nothing in sequencing), one step at a
-// time, each step counted as the voice generator counts it: a step of L samples lasts floor(L)
-// frames, at least one, and the next step begins in the frame after.
+// time, each step counted as the voice generator counts it (step_frames.h).
 #include "song_timing.h"
+
+#include "step_frames.h"
 
 #include <algorithm>
 
 namespace chimora {
 
 namespace {
-
-// Beyond this a step's length no longer counts down exactly one frame at a time.
-constexpr double EXACT_STEP_LIMIT = 4503599627370496.0; // 2^52
 
 struct ChannelRun {
     std::uint64_t frames = 0; // when the channel stopped or finished its passes
@@ -25,8 +23,8 @@ ChannelRun runChannel(Engine& engine, int channel, int passes, std::uint64_t lim
     while (state.active != 0) {
         if (passes > 0 && state.loopPasses - passesBefore >= passes) break;
         const double length = state.stepSamples;
-        if (!(length < EXACT_STEP_LIMIT)) return run;
-        run.frames += length < 2.0 ? 1 : static_cast<std::uint64_t>(length);
+        if (!countsExactly(length)) return run;
+        run.frames += static_cast<std::uint64_t>(framesLasting(length));
         if (run.frames > limitFrames) return run;
         engine.stepEvents(channel);
         run.looped = run.looped || state.loopPasses != passesBefore;

@@ -5,6 +5,7 @@
 #include "block_render.h"
 #include "engine.h"
 #include "mml_scan.h"
+#include "song_lines.h"
 #include "song_start.h"
 #include "song_timing.h"
 
@@ -47,7 +48,6 @@ std::vector<AuthorLine> splitAuthorLines(std::string_view song) {
     return lines;
 }
 
-bool isChannelDigit(char byte) { return byte >= '0' && byte <= '7'; }
 bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
 class Checker {
@@ -80,7 +80,8 @@ public:
                                  " (channels are 0 to 7); the clock reads the line as a comment");
         } else if (isBlank(text[0])) {
             const std::size_t first = text.find_first_not_of(" \t");
-            if (first != std::string_view::npos && isChannelDigit(text[first])) {
+            if (first != std::string_view::npos &&
+                isChannelDigit(static_cast<std::uint8_t>(text[first]))) {
                 add(line.number, "the line starts with a blank, so the clock reads it as a "
                                  "comment; remove the blank to play it on channel " +
                                      std::string(1, text[first]));
@@ -160,27 +161,21 @@ struct ChannelFacts {
     bool hasEnd = false;
 };
 
-// Channel text as the clock splits the file: lines end at CR, and the byte after it is
-// skipped. Each channel's first line is named as an editor counts lines.
+// Channel text as the clock splits the file (song_lines.h). Each channel's first line is named
+// as an editor counts lines.
 std::array<ChannelFacts, CHANNEL_COUNT> channelFacts(std::string_view song, const Engine& engine) {
     std::array<ChannelFacts, CHANNEL_COUNT> facts{};
-    std::size_t start = 0;
-    while (start < song.size()) {
-        const std::size_t cr = song.find('\r', start);
-        const std::size_t end = cr == std::string_view::npos ? song.size() : cr;
-        if (isChannelDigit(song[start])) {
-            ChannelFacts& channel = facts[static_cast<std::size_t>(song[start] - '0')];
-            if (channel.firstLine == 0) {
-                channel.firstLine =
-                    1 + static_cast<std::size_t>(std::count(
-                            song.begin(), song.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-            }
-            const std::string_view text = song.substr(start + 1, end - start - 1);
-            if (text.find_first_not_of(" \t\n") != std::string_view::npos) channel.hasText = true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(song.data());
+    forEachChannelLine(bytes, song.size(), [&](int number, std::size_t start, std::size_t length) {
+        ChannelFacts& channel = facts[static_cast<std::size_t>(number)];
+        if (channel.firstLine == 0) {
+            const auto lineStart = static_cast<std::ptrdiff_t>(start - 1);
+            channel.firstLine = 1 + static_cast<std::size_t>(
+                                        std::count(song.begin(), song.begin() + lineStart, '\n'));
         }
-        if (end >= song.size()) break;
-        start = end + 2;
-    }
+        const std::string_view text = song.substr(start, length);
+        if (text.find_first_not_of(" \t\n") != std::string_view::npos) channel.hasText = true;
+    });
     for (std::size_t channel = 0; channel < facts.size(); ++channel) {
         const std::uint8_t* events = engine.eventBuffers[channel];
         for (int offset = 0; offset + 1 < EVENT_BUFFER_BYTES; offset += 2) {
@@ -244,7 +239,8 @@ std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song)
     checker.lineEnds(lines);
     for (const AuthorLine& line : lines) {
         checker.lineStart(line);
-        if (!line.text.empty() && isChannelDigit(line.text[0])) checker.channelText(line);
+        if (!line.text.empty() && isChannelDigit(static_cast<std::uint8_t>(line.text[0])))
+            checker.channelText(line);
     }
     compiledChecks(song, checker);
     return warnings;

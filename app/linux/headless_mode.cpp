@@ -1,9 +1,11 @@
-// The headless loop waits for the stop signals with sigtimedwait, which doubles as the 300 ms
+// The headless loop waits for the stop signals with sigtimedwait, which doubles as the clock's
 // timer: a signal ends the wait at once, and no handler runs on an arbitrary thread.
 #include "headless_mode.h"
 
+#include "audio_output_timed_starter.h"
 #include "clock_program.h"
-#include "main_menu.h"
+#include "clock_sync.h"
+#include "look_ahead_clock.h"
 #include "status_lines.h"
 
 #include <unistd.h>
@@ -32,11 +34,17 @@ sigset_t stopSignals() {
 // Standard output: signal lines, and on a terminal the clock text on a line of its own that
 // each tick rewrites. Lines are flushed at once, so a service's log shows them as they happen.
 class ConsoleLog final : public SignalObserver,
+                         public SoundObserver,
                          public RepaintRequest,
                          public MenuCheckMarks,
                          public MessageBoxes {
 public:
-    ConsoleLog() : onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+    explicit ConsoleLog(LocalTimeSource& localTime)
+        : localTime_(localTime), onTerminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+    // The sound's state as the lines have told it, for the signal lines; set once the program
+    // exists.
+    void watchSound(const SoundWatch* watch) { soundWatch_ = watch; }
 
     void printLine(const std::string& line) {
         clearClock();
@@ -47,9 +55,16 @@ public:
         clockShown_ = false;
     }
 
-    void signalStarted(const StartedSignal& signal) override { printLine(signalLine(signal)); }
+    void signalStarted(const StartedSignal& signal) override {
+        printLine(signalLine(signal, soundWatch_ == nullptr || soundWatch_->hasSound()));
+    }
+    void soundLost(const std::string& problem) override {
+        printLine(soundLostLine(localTime_.readLocalTime(), problem));
+    }
+    void soundBack() override { printLine(soundBackLine(localTime_.readLocalTime())); }
     void showClock(const std::string& text) {
-        if (!onTerminal_) return;
+        if (!onTerminal_ || (clockShown_ && text == shownText_)) return;
+        shownText_ = text;
         std::cout << "\r\033[K" << text << std::flush;
         clockShown_ = true;
     }
@@ -66,8 +81,11 @@ public:
     }
 
 private:
+    LocalTimeSource& localTime_;
+    const SoundWatch* soundWatch_ = nullptr;
     const bool onTerminal_;
     bool clockShown_ = false;
+    std::string shownText_;
 };
 
 // Waits until `deadline` or a stop signal; true when a stop signal came.
@@ -95,25 +113,29 @@ void blockStopSignals() {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
-int runHeadless(const std::string& folder, LocalTimeSource& localTime) {
-    ConsoleLog console;
-    ClockProgram program({localTime, console, console, console});
-    program.scheduler().setSignalObserver(&console);
+int runHeadless(const std::string& folder, WallClock& wall) {
+    DecidedLocalTime decidedTime{wall};
+    ConsoleLog console(decidedTime);
+    ClockProgram program({decidedTime, console, console, console});
+    AudioOutputTimedStarter starter(program.audioOutput());
+    LookAheadClock clock(
+        {wall, decidedTime, program.engine(), starter, [&] { program.onTimerTick(); }});
+    program.scheduler().setSignalObserver(&clock.schedulerObserver());
+    clock.setSignalObserver(&console);
+    program.soundWatch().setObserver(&console);
+    console.watchSound(&program.soundWatch());
     program.loadSettings();
     console.printLine(settingsSummary(program.settings()) + "; folder " + folder);
-    if (const std::string problem = program.soundDeviceProblem(); !problem.empty()) {
-        std::cerr << "chimora: no sound: " << problem << std::endl;
-    }
-    const std::chrono::milliseconds period{TIMER_PERIOD_MS};
-    for (auto next = Clock::now();;) {
-        program.scheduler().onTimerTick();
-        console.showClock(program.scheduler().displayText());
-        // After a stall (a long song load) the ticks go on from now rather than catch up.
-        next = std::max(next + period, Clock::now());
+    console.printLine(clockSyncLine(systemClockSync()));
+    for (;;) {
+        const Clock::time_point next = clock.runDue();
+        console.showClock(clock.displayText());
         if (stopSignalBefore(next)) break;
     }
     console.clearClock();
+    clock.setSignalObserver(nullptr);
     program.scheduler().setSignalObserver(nullptr);
+    program.soundWatch().setObserver(nullptr);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 // The program without a window: the same scheduler and sound output, one line on standard
-// output at start and one for each signal, and on a terminal a clock line rewritten in place.
+// output at start, one for each signal and one each time the sound is lost or comes back, and
+// on a terminal a clock line rewritten in place.
 // Ends cleanly on SIGINT (Ctrl-C) or SIGTERM.
 #pragma once
 
-#include "local_time_source.h"
+#include "wall_clock.h"
 
 #include <string>
 
@@ -13,8 +14,8 @@ namespace chimora {
 // only runHeadless receives them. Call first thing in main, before any thread exists.
 void blockStopSignals();
 
-// Runs in the current directory (named `folder` in the start line) until a stop signal
-// arrives, then shuts the sound output down in order. Returns the exit code, 0.
-int runHeadless(const std::string& folder, LocalTimeSource& localTime);
+// Runs in the current directory (named `folder` in the start line) on the clock `wall` until a
+// stop signal arrives, then shuts the sound output down in order. Returns the exit code, 0.
+int runHeadless(const std::string& folder, WallClock& wall);
 
 } // namespace chimora

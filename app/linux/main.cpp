@@ -2,7 +2,6 @@
 #include "headless_mode.h"
 #include "main_window.h"
 #include "program_options.h"
-#include "shifted_local_time.h"
 #include "song_folder_seed.h"
 #include "system_services.h"
 #include "working_folder.h"
@@ -44,9 +43,9 @@ void seedSongs() {
     }
 }
 
-int runWindow(int argc, char** argv, chimora::LocalTimeSource& localTime) {
+int runWindow(int argc, char** argv, chimora::WallClock& wall) {
     QApplication application(argc, argv);
-    chimora::MainWindow window(localTime);
+    chimora::MainWindow window(wall);
     window.show();
     return application.exec();
 }
@@ -72,15 +71,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     seedSongs();
-    std::unique_ptr<chimora::LocalTimeSource> localTime;
+    chimora::SystemWallClock systemClock;
+    std::unique_ptr<chimora::ShiftedWallClock> shiftedClock;
     if (options.startTime) {
-        localTime = std::make_unique<chimora::ShiftedLocalTime>(*options.startTime);
-    } else {
-        localTime = std::make_unique<chimora::SystemLocalTime>();
+        shiftedClock = std::make_unique<chimora::ShiftedWallClock>(*options.startTime, systemClock);
     }
+    chimora::WallClock& wall =
+        shiftedClock ? static_cast<chimora::WallClock&>(*shiftedClock) : systemClock;
     if (options.headless) {
         chimora::blockStopSignals();
-        return chimora::runHeadless(std::filesystem::current_path().string(), *localTime);
+        return chimora::runHeadless(std::filesystem::current_path().string(), wall);
     }
-    return runWindow(argc, argv, *localTime);
+    return runWindow(argc, argv, wall);
 }

@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "clock_sync.h"
 #include "main_menu.h"
 #include "program_icon.h"
 
@@ -13,29 +14,63 @@
 #include <QPainter>
 #include <QShortcut>
 
+#include <algorithm>
+#include <chrono>
+
 namespace chimora {
 
-// Draws the clock text at the top left corner with the default font and colours.
+// Draws the clock text at the top left corner with the default font and colours, and on the
+// last line a notice while there is no sound (left) and whether the system clock is
+// synchronised (right).
 class ClockFace final : public QWidget {
 public:
     explicit ClockFace(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
     void setText(const QString& text) {
+        if (text == text_) return;
         text_ = text;
         update();
     }
     const QString& text() const { return text_; }
+    void setNotice(const QString& notice, const QString& why) {
+        notice_ = notice;
+        setToolTip(why);
+        update();
+    }
+    const QString& notice() const { return notice_; }
+    void setSyncNote(const QString& note) {
+        syncNote_ = note;
+        update();
+    }
+    const QString& syncNote() const { return syncNote_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignBottom, notice_);
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignBottom, syncNote_);
     }
 
 private:
     QString text_ = QStringLiteral(" ");
+    QString notice_;
+    QString syncNote_;
 };
 
 namespace {
+
+// "No sound is coming out (waiting for the device)".
+constexpr char NO_SOUND_NOTICE[] = "音が出ていません（デバイス待ち）";
+
+// "Clock synchronised" / "clock not synchronised" / "clock synchronisation unknown".
+QString syncNoteFor(ClockSync sync) {
+    switch (sync) {
+    case ClockSync::synchronised: return QString::fromUtf8("時計同期済み");
+    case ClockSync::unsynchronised: return QString::fromUtf8("時計未同期");
+    case ClockSync::unknown: break;
+    }
+    return QString::fromUtf8("時計同期不明");
+}
 
 // An item that cannot be chosen but is drawn like the others: disabled, with the colours of
 // an enabled item.
@@ -50,23 +85,42 @@ void drawDisabledItemsNormally(QMenu* menu) {
 
 } // namespace
 
-MainWindow::MainWindow(LocalTimeSource& localTime, std::unique_ptr<WaveDevice> device)
-    : face_(new ClockFace(this)) {
+MainWindow::MainWindow(WallClock& wall, std::unique_ptr<WaveDevice> device)
+    : face_(new ClockFace(this)), decidedTime_(wall) {
     setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     setWindowIcon(programIcon());
     setCentralWidget(face_);
     buildMenuBar();
     addAboutShortcuts();
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    program_ = std::make_unique<ClockProgram>(ProgramSeams{localTime, *this, *this, *this},
+    program_ = std::make_unique<ClockProgram>(ProgramSeams{decidedTime_, *this, *this, *this},
                                               std::move(device));
+    starter_ = std::make_unique<AudioOutputTimedStarter>(program_->audioOutput());
+    clock_ = std::make_unique<LookAheadClock>(LookAheadParts{
+        wall, decidedTime_, program_->engine(), *starter_, [this] { program_->onTimerTick(); }});
+    program_->scheduler().setSignalObserver(&clock_->schedulerObserver());
+    program_->soundWatch().setObserver(this);
     program_->loadSettings();
+    face_->setSyncNote(syncNoteFor(systemClockSync()));
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { program_->scheduler().onTimerTick(); });
-    timer_.start(TIMER_PERIOD_MS);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { runClock(); });
+    timer_.start(0);
 }
 
-MainWindow::~MainWindow() { timer_.stop(); }
+// The clock says when it has work next: deciding a second ahead, or the next second's text.
+void MainWindow::runClock() {
+    const auto next = clock_->runDue();
+    face_->setText(QString::fromStdString(clock_->displayText()));
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(next - std::chrono::steady_clock::now());
+    timer_.start(static_cast<int>(std::max<long long>(wait.count(), 0)));
+}
+
+MainWindow::~MainWindow() {
+    timer_.stop();
+    program_->soundWatch().setObserver(nullptr);
+}
 
 void MainWindow::buildMenuBar() {
     for (const MenuDropDownModel& dropDown : MAIN_MENU) {
@@ -135,6 +189,10 @@ void MainWindow::showAbout() {
 
 QString MainWindow::clockText() const { return face_->text(); }
 
+QString MainWindow::soundNotice() const { return face_->notice(); }
+
+QString MainWindow::clockSyncNote() const { return face_->syncNote(); }
+
 bool MainWindow::isItemChecked(int topPosition, int itemPosition) {
     return menuItems_.at(static_cast<std::size_t>(topPosition))
         .at(static_cast<std::size_t>(itemPosition))
@@ -155,8 +213,16 @@ void MainWindow::showNotice(const std::string& text, const std::string& caption)
     box.exec();
 }
 
+void MainWindow::soundLost(const std::string& problem) {
+    face_->setNotice(QString::fromUtf8(NO_SOUND_NOTICE),
+                     QStringLiteral("no sound: ") + QString::fromStdString(problem));
+}
+
+void MainWindow::soundBack() { face_->setNotice(QString(), QString()); }
+
+// The scheduler asks while it decides a second ahead; the text shown is the current second's.
 void MainWindow::requestRepaint() {
-    face_->setText(QString::fromStdString(program_->scheduler().displayText()));
+    if (clock_) face_->setText(QString::fromStdString(clock_->displayText()));
 }
 
 } // namespace chimora

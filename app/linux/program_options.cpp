@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <string>
+
 namespace chimora {
 namespace {
 
@@ -14,6 +17,22 @@ std::string checkClockTime(std::string& text) {
 }
 
 const CLI::Validator CLOCK_TIME(checkClockTime, "", "ClockTime");
+
+// A malformed command line as chimora-render reports one: a single line on stderr, the
+// program's name first, what is wrong in lower case, and where the options are listed last.
+std::string usageErrorLine(const CLI::Error& error) {
+    std::string problem = error.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        // CLI11 says "The following argument(s) was/were not expected: WORDS".
+        const std::size_t colon = problem.find(": ");
+        const std::string words = colon == std::string::npos ? problem : problem.substr(colon + 2);
+        const bool option = words.rfind('-', 0) == 0 && words.find(' ') == std::string::npos;
+        problem = (option ? "unknown option '" : "unexpected argument '") + words + "'";
+    } else if (!problem.empty()) {
+        problem[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(problem[0])));
+    }
+    return "chimora: " + problem + " (chimora --help lists the options)\n";
+}
 
 } // namespace
 
@@ -34,9 +53,8 @@ std::optional<int> parseProgramOptions(int argc, char** argv, ProgramOptions& op
                                     "the signals at once (--at 13:59:25: melody in 5 s)")
                          ->type_name("HH:MM:SS")
                          ->check(CLOCK_TIME);
-    app.failure_message([](const CLI::App* failed, const CLI::Error& error) {
-        return "chimora: " + CLI::FailureMessage::simple(failed, error);
-    });
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return usageErrorLine(error); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

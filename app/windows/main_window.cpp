@@ -31,7 +31,7 @@ ClockProgram* clockProgram = nullptr;
 void paintClockText(HWND window) {
     PAINTSTRUCT paint;
     const HDC context = BeginPaint(window, &paint);
-    const std::wstring text = wideFromUtf8(clockProgram->scheduler.displayText());
+    const std::wstring text = wideFromUtf8(clockProgram->scheduler().displayText());
     TextOutW(context, 0, 0, text.c_str(), static_cast<int>(text.size()));
     EndPaint(window, &paint);
 }
@@ -43,7 +43,7 @@ LRESULT markQuery(HWND window, WPARAM commandId) {
 }
 
 LRESULT runMenuCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (clockProgram->commands.runCommand(LOWORD(wParam))) {
+    switch (clockProgram->commands().runCommand(LOWORD(wParam))) {
     case CommandOutcome::showAbout:
         DialogBoxParamW(appInstance, MAKEINTRESOURCEW(IDD_ABOUTBOX), window, aboutDialogProc, 0);
         return 0;
@@ -85,19 +85,14 @@ bool createMainWindow(HINSTANCE instance, int showCommand, ClockProgram& program
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: {
-        // The clock text is a single space until the first tick.
+    case WM_CREATE:
+        // The clock text is a single space until the first tick. The program made the channel
+        // texts empty before the window came, and releases them after it has gone.
         SetTimer(window, CLOCK_TIMER_ID, TIMER_PERIOD_MS, nullptr);
-        clockProgram->lockedEngine.makeAllTextsEmpty();
         return 0;
-    }
-    case WM_DESTROY: {
-        clockProgram->lockedEngine.releaseAllTexts();
-        PostQuitMessage(0);
-        return 0;
-    }
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_PAINT: paintClockText(window); return 0;
-    case WM_TIMER: clockProgram->scheduler.onTimerTick(); return 0;
+    case WM_TIMER: clockProgram->scheduler().onTimerTick(); return 0;
     case WM_COMMAND: return runMenuCommand(window, message, wParam, lParam);
     case WM_QUERY_MENU_MARK: return markQuery(window, wParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
@@ -110,7 +105,7 @@ int runMainEntry(HINSTANCE instance, int showCommand, ClockProgram& program) {
     registerMainClass(instance);
     if (!createMainWindow(instance, showCommand, program)) return 0;
     const HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_CHIMORA));
-    program.commands.loadSettings();
+    program.loadSettings();
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -2,7 +2,8 @@
 // PulseAudio. No thread of its own: the render thread copies each block into the PCM's ring of
 // two blocks (period one block) and, to wait for a free block, polls the PCM together with a
 // wake-up descriptor that stop() makes readable. Underruns are recovered; any other error fails
-// the device, which the next wait reports.
+// the device, which the next wait reports, and so do errors that keep coming back: a sound
+// server's plugin whose server has gone may "recover" every time and fail again at once.
 #include "alsa_wave_device.h"
 
 #include "null_wave_device.h"
@@ -22,6 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr snd_pcm_uframes_t RING_BLOCKS = 2;
+
+// Errors with no frame written in between before the device counts as failed.
+constexpr int ERRORS_IN_A_ROW_TO_FAIL = 3;
 
 // ALSA prints its errors to stderr by default; this program reports them itself.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -44,12 +48,14 @@ bool AlsaWaveDevice::open(const PcmFormat& format, const PcmBlocks& pcmBlocks) {
     takeBackStop();
     lastError.clear();
     failed = false;
+    errorsInARow = 0;
     if (format.formatTag != 1 || format.bitsPerSample != 16) {
         lastError = "only 16-bit integer PCM is supported";
         return false;
     }
     blocks = pcmBlocks;
     bytesPerFrame = format.blockAlignBytes;
+    rate = format.samplesPerSecond;
     blockFrames = static_cast<snd_pcm_uframes_t>(blocks.lengthBytes / bytesPerFrame);
     // Non-blocking, so that a busy device fails at once and a full ring never holds up play().
     int result = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
@@ -155,6 +161,20 @@ void AlsaWaveDevice::close() {
 
 std::string AlsaWaveDevice::errorText() const { return lastError; }
 
+// snd_pcm_delay counts every frame between the application and the listener: the ring, the
+// sound server's queue and the card's. Asked afresh for each block, so that a card whose clock
+// runs a little fast or slow against ours never adds up to an error.
+std::optional<Clock::time_point> AlsaWaveDevice::nextFramePlays() {
+    if (pcm == nullptr || failed) return std::nullopt;
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm, &delay) < 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    const auto queued =
+        std::max<snd_pcm_sframes_t>(delay, 0) + static_cast<snd_pcm_sframes_t>(pendingFrames);
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(
+                     queued * 1'000'000'000LL / static_cast<long long>(rate)));
+}
+
 // Copies as much of the pending block into the ring as fits. False when the device failed.
 bool AlsaWaveDevice::writePending() {
     while (pendingFrames > 0) {
@@ -164,6 +184,7 @@ bool AlsaWaveDevice::writePending() {
             if (!recover(written)) return false;
             continue;
         }
+        if (written > 0) errorsInARow = 0;
         pending += written * bytesPerFrame;
         pendingFrames -= static_cast<snd_pcm_uframes_t>(written);
     }
@@ -172,7 +193,10 @@ bool AlsaWaveDevice::writePending() {
 
 // Underrun, suspend and signal interruption recover; anything else fails the device.
 bool AlsaWaveDevice::recover(long error) {
-    if (snd_pcm_recover(pcm, static_cast<int>(error), 1) >= 0) return true;
+    if (++errorsInARow < ERRORS_IN_A_ROW_TO_FAIL &&
+        snd_pcm_recover(pcm, static_cast<int>(error), 1) >= 0) {
+        return true;
+    }
     failed = true;
     lastError = "ALSA device \"" + pcmName +
                 "\" failed while playing: " + snd_strerror(static_cast<int>(error));
@@ -193,11 +217,13 @@ bool AlsaWaveDevice::pollUntil(Clock::time_point deadline, int pcmDescriptors) {
         lastError = "waiting for ALSA device \"" + pcmName + "\" failed";
         return false;
     }
-    // Some plugins (the sound servers') clear their readiness only when asked what it means.
+    // Some plugins (the sound servers') clear their readiness only when asked what it means,
+    // and report a server that has gone only in the answer's result.
     if (ready > 0 && pcmDescriptors > 0) {
         unsigned short events = 0;
-        snd_pcm_poll_descriptors_revents(pcm, descriptors, static_cast<unsigned>(pcmDescriptors),
-                                         &events);
+        const int result = snd_pcm_poll_descriptors_revents(
+            pcm, descriptors, static_cast<unsigned>(pcmDescriptors), &events);
+        if (result < 0 && !recover(result)) return false;
     }
     // Nothing ready: the deadline has come (past a minute away, only the slice has ended).
     return ready != 0 || left > timeout;

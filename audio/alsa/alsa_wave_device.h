@@ -31,6 +31,7 @@ public:
     BlockWait waitUntilFree(int blockIndex, std::chrono::milliseconds limit) override;
     void stop() override;
     void close() override;
+    std::optional<std::chrono::steady_clock::time_point> nextFramePlays() override;
     std::string errorText() const override;
 
 private:
@@ -46,10 +47,12 @@ private:
     PcmBlocks blocks;
     snd_pcm_uframes_t blockFrames = 0;
     int bytesPerFrame = 4;
+    unsigned rate = 44100; // frames per second
     // The part of the last played block that did not fit into the ring yet.
     const unsigned char* pending = nullptr;
     snd_pcm_uframes_t pendingFrames = 0;
     bool failed = false;
+    int errorsInARow = 0; // errors since a frame was last written
     // stop() sets the flag and makes the wake-up descriptor readable for a poll in progress.
     std::atomic<bool> stopRequested{false};
     int wakeDescriptor = -1;

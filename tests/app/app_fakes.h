@@ -1,6 +1,7 @@
 // Stand-ins for the platform and the window, for driving the application core in tests.
 #pragma once
 
+#include "clock_commands.h"
 #include "directory_search.h"
 #include "engine.h"
 #include "file_reader.h"
@@ -9,7 +10,9 @@
 #include "menu_check_marks.h"
 #include "render_priority.h"
 #include "repaint_request.h"
+#include "wall_clock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,8 +21,14 @@
 namespace chimora::testing {
 
 // A clock that reads whatever time of day the test has set, in milliseconds since midnight.
-class VirtualClock final : public LocalTimeSource {
+// As a wall clock it reads the same time, with the steady clock's real now beside it, so that a
+// window's timer waits real time for the next virtual second.
+class VirtualClock final : public LocalTimeSource, public WallClock {
 public:
+    WallReading read() override {
+        return {nowMs / 1000, std::chrono::milliseconds(nowMs % 1000),
+                std::chrono::steady_clock::now()};
+    }
     LocalTime readLocalTime() override {
         const long long secondOfDay = (nowMs / 1000) % 86400;
         return {static_cast<std::uint16_t>(secondOfDay / 3600),
@@ -80,6 +89,18 @@ class CountingRepaint final : public RepaintRequest {
 public:
     void requestRepaint() override { ++requests; }
     int requests = 0;
+};
+
+// Message boxes that log "caption: text" into a list the test may share with other fakes.
+class LoggingMessages final : public MessageBoxes {
+public:
+    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
+    void showNotice(const std::string& text, const std::string& caption) override {
+        log_.push_back(caption + ": " + text);
+    }
+
+private:
+    std::vector<std::string>& log_;
 };
 
 // A menu bar of four drop-downs with four items each, all unchecked at first.

@@ -13,18 +13,7 @@ namespace {
 
 using namespace chimora::testing;
 
-// Message boxes and the device, logging into one list so that their order shows.
-class LoggingMessages final : public MessageBoxes {
-public:
-    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
-    void showNotice(const std::string& text, const std::string& caption) override {
-        log_.push_back(caption + ": " + text);
-    }
-
-private:
-    std::vector<std::string>& log_;
-};
-
+// The device, logging into the list of the message boxes so that their order shows.
 class LoggingAudio final : public AudioReacquire {
 public:
     explicit LoggingAudio(std::vector<std::string>& log) : log_(log) {}
@@ -71,6 +60,10 @@ TEST(MainMenuTest, CommandTablesFollowTheMenuOrder) {
         // The menu starts as a file-less start-up leaves it.
         EXPECT_EQ(volumes[s].state == MenuItemState::checked, s == DEFAULT_VOLUME_STEP);
     }
+}
+
+TEST(MainMenuTest, AboutBoxNamesThePackagesVersion) {
+    EXPECT_STREQ(ABOUT_TEXT, "CHIMORA Version " CHIMORA_VERSION);
 }
 
 TEST_F(ClockCommandsTest, ToggleWritesTheFileAtOnceAndFlipsFlagAndMark) {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#if defined(__GLIBC__)
+#ifdef CHIMORA_HAVE_MALLINFO2
 #include <malloc.h>
 #endif
 #include <string>
@@ -21,10 +21,10 @@
 namespace chimora {
 namespace {
 
-// Bytes the C library's heap has handed out; 0 where it cannot say, which leaves the growth
-// check to the platforms that can.
+// Bytes the C library's heap has handed out; 0 where it cannot say (the build finds
+// mallinfo2), which leaves the growth check to the platforms that can.
 std::size_t heapBytesInUse() {
-#if defined(__GLIBC__)
+#ifdef CHIMORA_HAVE_MALLINFO2
     return ::mallinfo2().uordblks;
 #else
     return 0;

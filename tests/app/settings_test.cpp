@@ -17,11 +17,11 @@ namespace {
 
 // Our own profile writer keeps the file's layout byte for byte; Windows' writer lays the file
 // out its own way (key case, blank lines, line ends), where what must hold is that no other
-// line is lost and the values read back.
-#if defined(_WIN32)
-constexpr bool OWN_PROFILE_WRITER = false;
-#else
+// line is lost and the values read back. The build says which writer this is.
+#ifdef CHIMORA_OWN_PROFILE_WRITER
 constexpr bool OWN_PROFILE_WRITER = true;
+#else
+constexpr bool OWN_PROFILE_WRITER = false;
 #endif
 
 void expectFileKeeps(const std::string& text, std::initializer_list<const char*> lines) {

@@ -1,10 +1,13 @@
 #include "test_wave_device.h"
 
+#include "engine.h"
+
 namespace chimora::testing {
 
 bool TestWaveDevice::open(const PcmFormat& openFormat, const PcmBlocks& openBlocks) {
     std::lock_guard<std::mutex> lock(mutex);
     recordCall("open");
+    ++opens;
     stopRequested = false;
     failed = false;
     if (opensFail) {
@@ -13,6 +16,7 @@ bool TestWaveDevice::open(const PcmFormat& openFormat, const PcmBlocks& openBloc
     }
     problem.clear();
     deviceOpen = true;
+    playsAtOpen = plays;
     format = openFormat;
     blocks = openBlocks;
     return true;
@@ -32,6 +36,7 @@ void TestWaveDevice::play(int blockIndex) {
 
 BlockWait TestWaveDevice::waitUntilFree(int blockIndex, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return !waitsHang; });
     const auto waitEnds = [&] { return stopRequested || failed || !isQueued(blockIndex); };
     waitBlocked = !waitEnds();
     changed.notify_all();
@@ -42,6 +47,18 @@ BlockWait TestWaveDevice::waitUntilFree(int blockIndex, std::chrono::millisecond
     if (stopRequested) return BlockWait::stopped;
     if (failed) return BlockWait::failed;
     return ended ? BlockWait::free : BlockWait::timedOut;
+}
+
+std::optional<std::chrono::steady_clock::time_point> TestWaveDevice::nextFramePlays() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!firstBlockPlays) return std::nullopt;
+    const auto blockTime = std::chrono::nanoseconds(1'000'000'000LL * BLOCK_FRAMES / SAMPLE_RATE);
+    return *firstBlockPlays + (plays - playsAtOpen) * blockTime;
+}
+
+void TestWaveDevice::reportPlayTimes(std::chrono::steady_clock::time_point firstPlays) {
+    std::lock_guard<std::mutex> lock(mutex);
+    firstBlockPlays = firstPlays;
 }
 
 void TestWaveDevice::stop() {
@@ -134,6 +151,19 @@ void TestWaveDevice::failWhilePlaying() {
         problem = "the test device was unplugged";
     }
     changed.notify_all();
+}
+
+void TestWaveDevice::hangWaits(bool hang) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waitsHang = hang;
+    }
+    changed.notify_all();
+}
+
+int TestWaveDevice::openCount() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return opens;
 }
 
 Block TestWaveDevice::contentOf(int blockIndex) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
     void stop() override;
     void close() override;
     std::string errorText() const override;
+    // Once reportPlayTimes was called: the device plays one block after another, without a
+    // gap, from the time given there, and block number n (counting every play since open)
+    // starts n block-times later. Otherwise it cannot tell.
+    std::optional<std::chrono::steady_clock::time_point> nextFramePlays() override;
+
+    // Makes the device report when its blocks play, as a card paced by its own clock does: the
+    // first block played since open starts at `firstBlockPlays`.
+    void reportPlayTimes(std::chrono::steady_clock::time_point firstBlockPlays);
 
     // Test side, any thread. Plays the oldest queued block: records it and hands it back.
     // False when no block was queued within `timeout`.
@@ -47,6 +56,10 @@ public:
     void failOpens(bool fail = true);
     // Fails the open device, as an unplugged one does while playing: waits report it.
     void failWhilePlaying();
+    // Makes waits hang, deaf to stop() and to their limit, until called with false.
+    void hangWaits(bool hang = true);
+    // Opens tried so far, successful or not.
+    int openCount() const;
 
 private:
     struct Queued {
@@ -65,6 +78,8 @@ private:
     bool failed = false;
     bool stopRequested = false;
     bool waitBlocked = false;
+    bool waitsHang = false;
+    int opens = 0;
     PcmFormat format;
     PcmBlocks blocks;
     std::deque<Queued> queue;
@@ -72,7 +87,9 @@ private:
     std::vector<std::string> callLog;
     std::string problem;
     int plays = 0;
+    int playsAtOpen = 0;
     int faults = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstBlockPlays;
 };
 
 } // namespace chimora::testing

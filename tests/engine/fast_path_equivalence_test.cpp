@@ -44,11 +44,13 @@ void writeRandomStream(Engine& engine, int channel, Dice& dice) {
 // other processors and platforms take.
 class TwinEngines : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        wideBefore = wideMixing();
-        wideMixing() = GetParam() && wideBefore;
+    void SetUp() override { fast = makeFast(); }
+
+    std::unique_ptr<Engine> makeFast() const {
+        auto engine = std::make_unique<Engine>();
+        engine->options.wideMixing = GetParam();
+        return engine;
     }
-    void TearDown() override { wideMixing() = wideBefore; }
 
     void loadSongInBoth(const std::string& song) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(song.data());
@@ -80,15 +82,14 @@ protected:
 
     void expectSameState(const std::string& what) { expectSameRecords(*fast, *plain, what); }
 
-    std::unique_ptr<Engine> fast = std::make_unique<Engine>();
+    std::unique_ptr<Engine> fast;
     std::unique_ptr<Engine> plain = std::make_unique<Engine>();
     std::uint64_t referenceWrapped = 0; // samples wrapped in the reference's blocks so far
-    bool wideBefore = false;
 };
 
 TEST_P(TwinEngines, RandomSongsMixAsTheReference) {
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        fast = std::make_unique<Engine>();
+        fast = makeFast();
         plain = std::make_unique<Engine>();
         Dice dice(seed);
         const std::string song = randomSong(dice);
@@ -108,7 +109,7 @@ TEST_P(TwinEngines, RandomSongsMixAsTheReference) {
 
 TEST_P(TwinEngines, RandomEventStreamsMixAsTheReference) {
     for (std::uint32_t seed = 100; seed < 140; ++seed) {
-        fast = std::make_unique<Engine>();
+        fast = makeFast();
         plain = std::make_unique<Engine>();
         Dice dice(seed);
         for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
@@ -164,7 +165,7 @@ TEST_P(TwinEngines, StatesSetFromOutsideMixAsTheReference) {
         {"a phase beyond the cycle", [](Engine& e) { e.channels[3].phase = 50000.0; }},
     };
     for (const Poke& poke : pokes) {
-        fast = std::make_unique<Engine>();
+        fast = makeFast();
         plain = std::make_unique<Engine>();
         loadSongInBoth(song);
         poke.apply(*fast);
@@ -195,10 +196,10 @@ TEST_P(TwinEngines, SingleChannelRendersAsTheReference) {
 // songs at gains that wrap, a channel at its own mix gain, and partial blocks.
 TEST_P(TwinEngines, CountingWrappedSamplesChangesNothing) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-        fast = std::make_unique<Engine>();
+        fast = makeFast();
         plain = std::make_unique<Engine>();
         referenceWrapped = 0;
-        fast->countWrappedSamples = true;
+        fast->options.countWrappedSamples = true;
         Dice dice(seed);
         const double gains[] = {1.0, 2.7, 300000.0};
         fast->setMasterGain(gains[seed % 3]);

@@ -36,9 +36,10 @@ std::string everyNoiseVoice() {
     return song + "6t120@2l8cdefgab>c\r\n7t140@17l16o3cdcdefef\r\n";
 }
 
-Engine& loaded(std::unique_ptr<Engine>& engine, const std::string& song, bool counting) {
+Engine& loaded(std::unique_ptr<Engine>& engine, const std::string& song, bool wide) {
     engine = std::make_unique<Engine>();
-    engine->countWrappedSamples = counting;
+    engine->options.wideMixing = wide;
+    engine->options.countWrappedSamples = true;
     engine->loadSong(reinterpret_cast<const std::uint8_t*>(song.data()), song.size());
     return *engine;
 }
@@ -88,20 +89,14 @@ int firstDifferentFrame(const std::vector<std::int16_t>& a, const std::vector<st
 // Runs on the 512-bit path where the processor has it and on the plain path.
 class FrameStreamTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        wideBefore = wideMixing();
-        wideMixing() = GetParam() && wideBefore;
-    }
-    void TearDown() override { wideMixing() = wideBefore; }
-
     // Mixes `frames` frames of the song in whole blocks and in random pieces and compares the
     // samples, the count of wrapped samples at a gain that wraps now and then, and the records.
     void expectPiecesAsWholeBlocks(const std::string& song, Dice& dice, int frames,
                                    const std::string& what) {
         std::unique_ptr<Engine> whole;
         std::unique_ptr<Engine> split;
-        loaded(whole, song, true).setMasterGain(2.7);
-        loaded(split, song, true).setMasterGain(2.7);
+        loaded(whole, song, GetParam()).setMasterGain(2.7);
+        loaded(split, song, GetParam()).setMasterGain(2.7);
         FrameStream stream(*split);
         const std::vector<std::int16_t> expected = wholeBlocks(*whole, frames);
         const std::vector<std::int16_t> got = inPieces(stream, randomPieces(dice, frames));
@@ -111,8 +106,6 @@ protected:
         EXPECT_EQ(stream.wrappedSamples(), whole->wrappedSamples) << what;
         expectSameRecords(*split, *whole, what);
     }
-
-    bool wideBefore = false;
 };
 
 TEST_P(FrameStreamTest, AnySplitGivesWholeBlocks) {
@@ -132,7 +125,8 @@ TEST_P(FrameStreamTest, AnySplitGivesWholeBlocks) {
 // A block cut into pieces counts exactly the wrapped samples of the pieces handed out.
 TEST_P(FrameStreamTest, CountsTheWrappedSamplesOfTheFramesHandedOut) {
     Engine engine;
-    engine.countWrappedSamples = true;
+    engine.options.wideMixing = GetParam();
+    engine.options.countWrappedSamples = true;
     for (int channel = 0; channel < 2; ++channel) {
         // Key on at full level, filter still at 20000 on the left: the sum is 40000.
         ChannelState& state = engine.channels[channel];

@@ -109,7 +109,7 @@ TEST_F(MixerTest, CountsSamplesWhoseSumOrScalingWrapped) {
     };
     for (const WrapCase& item : cases) {
         for (ChannelState& state : engine.channels) state.keyOn = 0;
-        engine.countWrappedSamples = false;
+        engine.options.countWrappedSamples = false;
         engine.wrappedSamples = 0;
         for (std::size_t channel = 0; channel < item.channelValues.size(); ++channel) {
             holdValue(static_cast<int>(channel), item.channelValues[channel], true);
@@ -117,7 +117,7 @@ TEST_F(MixerTest, CountsSamplesWhoseSumOrScalingWrapped) {
         engine.setMasterGain(item.gain);
         mix();
         EXPECT_EQ(engine.wrappedSamples, 0u) << item.name << ": counted while switched off";
-        engine.countWrappedSamples = true;
+        engine.options.countWrappedSamples = true;
         mix();
         mix();
         EXPECT_EQ(engine.wrappedSamples, 2 * item.expectedPerBlock) << item.name;

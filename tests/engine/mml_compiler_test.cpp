@@ -1,5 +1,6 @@
 #include "engine_test_support.h"
 
+#include "mml_observer.h"
 #include "test_names.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,51 @@ TEST(MmlCompiler, FullBufferTakesTempoFractionAndTie) {
     // The tie copies the event before the write position over the last slot.
     EXPECT_EQ(std::vector<int>(buffer + 2036, buffer + 2043),
               (std::vector<int>{48, 24, 247, 0, 48, 24, 255}));
+}
+
+// What the compiler reports while it reads: per byte, '.' used by a command, 's' skipped, 'n' a
+// command that could take a number and took its default. The events are compileChannel's.
+class ReadingMarks final : public MmlObserver {
+public:
+    explicit ReadingMarks(std::size_t length) : marks(length, '.') {}
+    void byteSkipped(std::size_t position) override { mark(position, 's'); }
+    void numberMissing(std::size_t position) override { mark(position, 'n'); }
+    std::string marks;
+
+private:
+    void mark(std::size_t position, char what) {
+        if (position < marks.size()) marks[position] = what;
+    }
+};
+
+TEST(MmlCompiler, ReportsSkippedBytesAndMissingNumbers) {
+    const struct {
+        const char* mml;
+        const char* marks;
+    } cases[] = {
+        {"", ""},
+        {"c4d", "..."},
+        {"v 10", "nsss"},           // the blank ends the command; the digits do nothing
+        {"l123", "...s"},           // two digits at most
+        {"t123.456", ".......s"},   // three after t, two after its point
+        {"t.5q0q9", "nssns.."},     // no digits after t: the point is no part of it; q 1..9
+        {"s- D+ _-+", ".ns.ns..n"}, // the missing number is marked on the last sign
+        {"o0o9ozK", "......s"},     // o always takes the next byte
+        {"c+-4..X&x", "......s.."},
+    };
+    for (const auto& item : cases) {
+        const std::string mml = item.mml;
+        ReadingMarks reading(mml.size());
+        std::uint8_t buffer[EVENT_BUFFER_BYTES] = {EV_END}; // as a fresh channel's
+        compileMml(mml.c_str(), buffer, reading);
+        EXPECT_EQ(reading.marks, item.marks) << "MML: " << mml;
+
+        Engine engine;
+        engine.compileChannel(0, mml.c_str());
+        EXPECT_EQ(std::vector<int>(buffer, buffer + 64),
+                  std::vector<int>(engine.channels[0].events, engine.channels[0].events + 64))
+            << "MML: " << mml;
+    }
 }
 
 } // namespace

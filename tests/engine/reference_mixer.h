@@ -1,7 +1,9 @@
 // The plain frame-by-frame mixer the engine's fast block mixer must match sample for sample:
 // eight channels rendered one after another, one frame at a time, every value read from and
-// written to the channel record, exactly in the order of the synthesis rules. It shares only
-// the sequencer (stepEvents) with the engine. Used by the equivalence tests alone.
+// written to the channel record, exactly in the order of the synthesis rules. It shares with
+// the block mixer only the sequencer (stepEvents) and the plain single-frame operations
+// (voiceSample, envelopeStep, noiseShift), which the block mixer never calls. Used by the
+// equivalence tests alone.
 #pragma once
 
 #include "engine.h"

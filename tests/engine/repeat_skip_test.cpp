@@ -33,7 +33,7 @@ struct Render {
 
 Render render(const std::string& mml, bool skip, int blocks = 12) {
     Engine engine;
-    engine.skipRepeatedPasses = skip;
+    engine.options.skipRepeatedPasses = skip;
     engine.clearAllEvents();
     engine.compileChannel(0, mml.c_str());
     engine.startChannel(0);
@@ -112,7 +112,7 @@ TEST(RepeatSkip, HandMadePassCountsMatchEveryPass) {
         std::int16_t blocks[2][BLOCK_SAMPLES];
         for (int which = 0; which < 2; ++which) {
             Engine& engine = engines[which];
-            engine.skipRepeatedPasses = which == 1;
+            engine.options.skipRepeatedPasses = which == 1;
             writeStream(engine, 0,
                         {{EV_VOLUME, 0},
                          {EV_REPEAT_START, 0},
@@ -178,6 +178,24 @@ TEST(RepeatSkip, WorstHandMadeBufferRenders) {
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
         EXPECT_TRUE(engine.channels[channel].active);
         EXPECT_EQ(engine.channels[channel].noteCount, 1);
+    }
+}
+
+// A section opened in an earlier step has no record in this one to compare a pass with. The
+// sequencer stepped back to back, as a tool that follows a song without rendering steps it,
+// finds the previous step's record where this step's would be: it must not skip on that.
+TEST(RepeatSkip, NeverComparesWithARecordOfAnEarlierStep) {
+    for (const bool skip : {false, true}) {
+        Engine engine;
+        engine.options.skipRepeatedPasses = skip;
+        engine.compileChannel(0, "[r4]4c");
+        engine.startChannel(0);
+        int rests = 1;
+        while (engine.channels[0].keyOn == 0 && rests < 10) {
+            engine.stepEvents(0);
+            if (engine.channels[0].keyOn == 0) ++rests;
+        }
+        EXPECT_EQ(rests, 4) << (skip ? "with" : "without") << " the skip";
     }
 }
 

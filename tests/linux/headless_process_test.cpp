@@ -155,10 +155,13 @@ private:
 };
 
 // ALSA's "default" device as a file plugin writing into a named pipe, drained and kept by a
-// thread of its own at eight times real time.
+// thread of its own at eight times real time, or with `neverRead` not at all: once the pipe is
+// full the plugin's write blocks for good, and the render thread with it.
 class SoundCapture {
 public:
-    explicit SoundCapture(const TempDirectory& folder)
+    enum Reading { drained, neverRead };
+
+    explicit SoundCapture(const TempDirectory& folder, Reading reading = drained)
         : config_(folder.file("asound.conf")), pipe_(folder.file("pcm.fifo")) {
         if (::mkfifo(pipe_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
         // Self-contained on purpose: the stock configuration would let ~/.asoundrc or the
@@ -167,7 +170,7 @@ public:
                                pipe_ + "\"\n  format \"raw\"\n}\n");
         // Opened for writing too, so that reads never see an end while the program reopens.
         fd_ = ::open(pipe_.c_str(), O_RDWR | O_NONBLOCK);
-        reader_ = std::thread([this] { drain(); });
+        if (reading == drained) reader_ = std::thread([this] { drain(); });
     }
     ~SoundCapture() {
         finish();
@@ -228,14 +231,16 @@ std::vector<std::uint8_t> renderedChime(const char* name) {
     return std::vector<std::uint8_t>(raw.begin(), raw.end());
 }
 
-// Number of bytes in whole blocks of silence at the start.
+// Number of bytes in whole frames of silence at the start: the clock starts a signal at the
+// frame that plays on its second, anywhere in a block.
 std::size_t leadingSilence(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t FRAME_BYTES = 4;
     std::size_t start = 0;
-    while (start + BLOCK_BYTES <= bytes.size()) {
-        for (std::size_t i = start; i < start + BLOCK_BYTES; ++i) {
+    while (start + FRAME_BYTES <= bytes.size()) {
+        for (std::size_t i = start; i < start + FRAME_BYTES; ++i) {
             if (bytes[i] != 0) return start;
         }
-        start += BLOCK_BYTES;
+        start += FRAME_BYTES;
     }
     return start;
 }
@@ -253,6 +258,11 @@ protected:
         return "melody on, hour on, half on, quarter on, volume 0db; folder " +
                folder.path().string();
     }
+    // The second line says whether this machine's clock is synchronised, whichever it is.
+    static void expectClockSyncLine(ChildProcess& chimora) {
+        EXPECT_TRUE(
+            chimora.readLine(std::chrono::seconds(10)).value_or("").starts_with("system clock"));
+    }
 
     TempDirectory folder;
     TempDirectory alsa;
@@ -267,6 +277,7 @@ TEST_F(HeadlessProcessTest, QuarterChimeReachesTheDeviceExactlyAsRendered) {
     SoundCapture capture(alsa);
     auto chimora = startHeadless("14:14:57", capture);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    expectClockSyncLine(*chimora);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), "14:15:00 quarter");
     // Enough for everything before the chime, the chime, and what the device still held.
     const std::size_t wanted = capture.size() + chimeBytes + 16 * BLOCK_BYTES;
@@ -293,15 +304,29 @@ TEST_F(HeadlessProcessTest, PrintsTheMelodyAndHourSignalsAndEndsCleanlyOnSigint)
     SoundCapture capture(alsa);
     auto chimora = startHeadless("13:59:27", capture);
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    const std::string syncLine = chimora->readLine(std::chrono::seconds(10)).value_or("");
+    EXPECT_TRUE(syncLine.starts_with("system clock"));
     EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), "13:59:30 melody 13b.mml");
     EXPECT_EQ(chimora->stop(SIGINT), 0) << chimora->errors();
     // Not a terminal: no clock line, nothing but the lines above.
-    EXPECT_EQ(chimora->allOutput(), startLine() + "\n13:59:30 melody 13b.mml\n");
+    EXPECT_EQ(chimora->allOutput(), startLine() + "\n" + syncLine + "\n13:59:30 melody 13b.mml\n");
 
     auto later = startHeadless("11:59:54", capture);
     EXPECT_EQ(later->readLine(std::chrono::seconds(10)), startLine());
+    expectClockSyncLine(*later);
     EXPECT_EQ(later->readLine(std::chrono::seconds(10)), "11:59:57 hour");
     EXPECT_EQ(later->stop(SIGTERM), 0) << later->errors();
+}
+
+TEST_F(HeadlessProcessTest, EndsWithExitCodeZeroWhenTheDeviceNeverLetsTheRenderThreadGo) {
+    SoundCapture capture(alsa, SoundCapture::neverRead);
+    auto chimora = startHeadless("10:00:00", capture);
+    EXPECT_EQ(chimora->readLine(std::chrono::seconds(10)), startLine());
+    // The pipe holds 64 KiB, less than half a second of sound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(chimora->stop(SIGTERM), 0) << chimora->errors();
+    EXPECT_NE(chimora->errors().find("did not let the render thread end"), std::string::npos)
+        << chimora->errors();
 }
 
 // --- The command line ---------------------------------------------------------------------
@@ -340,7 +365,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Help", {"--help"}, 0, "--at HH:MM:SS"},
         CommandLineCase{"HourOutOfRange", {"--headless", "--at", "24:00:00"}, 2, "'24:00:00'"},
         CommandLineCase{"TimeWithoutSeconds", {"--at", "13:59"}, 2, "HH:MM:SS"},
-        CommandLineCase{"UnknownOption", {"--loud"}, 2, "--loud"},
+        // In the renderer's words: one line, and where the options are listed.
+        CommandLineCase{"UnknownOption",
+                        {"--loud"},
+                        2,
+                        "chimora: unknown option '--loud' (chimora --help lists the options)\n"},
+        CommandLineCase{"StrayWord", {"now"}, 2, "chimora: unexpected argument 'now' ("},
         CommandLineCase{"FolderIsAFile", {"--headless", "--dir", "FILE/x"}, 1, "cannot use"},
         CommandLineCase{"NoDisplay", {}, 1, "--headless"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });

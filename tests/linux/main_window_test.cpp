@@ -216,6 +216,8 @@ private slots:
         QTRY_COMPARE(window->clockText(), QStringLiteral("5:7"));
         clock.set(10, 0, 59);
         QTRY_COMPARE(window->clockText(), QStringLiteral("0:59"));
+        // Whether the system clock is synchronised, whichever it is on this machine.
+        QVERIFY(window->clockSyncNote().startsWith(QString::fromUtf8("時計")));
     }
 
     void exitEndsTheProgramWithCodeZeroAndWritesNothing() {

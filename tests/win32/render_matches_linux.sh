@@ -3,7 +3,7 @@
 # chimora-render.exe under Wine writes the same bytes as the Linux chimora-render: the engine is
 # bit-exact on both platforms. Covers WAV files at several gains, raw samples on standard output
 # (which Windows would otherwise write as text), lengths that end inside a block, the three
-# chimes, and the refusal of .flac in a build without libsndfile.
+# chimes, the refusal of .flac in a build without libsndfile, and a second render to one output.
 set -euo pipefail
 run=$1 windows=$2 linux=$3 work=$4
 shift 4
@@ -70,6 +70,26 @@ if cmp -s "$first.linux.wav" "$first.windows.wav"; then
   failures=$((failures + 1))
 fi
 cmp "chime-quarter.linux.wav" "$first.windows.wav" || failures=$((failures + 1))
+
+# A second render of a song to the output of the first replaces it; only the song itself is
+# refused as its output.
+"$run" "$windows" "$first.mml" -o again.wav
+if "$run" "$windows" "$first.mml" -o again.wav && cmp -s "$first.linux.wav" again.wav; then
+  echo "rendered twice to again.wav"
+else
+  echo "chimora-render.exe could not render $first.mml twice to again.wav"
+  failures=$((failures + 1))
+fi
+set +e
+message=$("$run" "$windows" "$first.mml" -o "$first.mml" 2>&1 >/dev/null)
+status=$?
+set -e
+if [ "$status" -eq 2 ] && [[ "$message" == *"is the song file itself"* ]]; then
+  echo "refused: the song as its own output"
+else
+  echo "chimora-render.exe $first.mml -o $first.mml: exit $status, $message"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures renders differ"

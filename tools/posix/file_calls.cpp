@@ -2,6 +2,7 @@
 #include "file_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace chimora {
 
@@ -17,5 +18,13 @@ int createNewFile(const std::string& path) {
 }
 
 void useBinaryMode(int) {}
+
+// A file is its device and inode number.
+bool isSameFile(const std::string& first, const std::string& second) {
+    struct stat firstStatus {};
+    struct stat secondStatus {};
+    return ::stat(first.c_str(), &firstStatus) == 0 && ::stat(second.c_str(), &secondStatus) == 0 &&
+           firstStatus.st_dev == secondStatus.st_dev && firstStatus.st_ino == secondStatus.st_ino;
+}
 
 } // namespace chimora

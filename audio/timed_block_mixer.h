@@ -1,0 +1,45 @@
+// Mixes the render thread's blocks so that timed changes start at their exact frame: a block
+// with a change due inside it is mixed in parts, up to the change's frame, then the change is
+// carried out, then the rest. A block with no change due is mixed whole, as always.
+//
+// Threads: mixBlock and startAllLeft on the render thread; the queue as timed_changes.h says.
+#pragma once
+
+#include "locked_engine.h"
+#include "timed_changes.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace chimora {
+
+class TimedBlockMixer {
+public:
+    // The engine must outlive this object.
+    explicit TimedBlockMixer(LockedEngine& engine);
+
+    TimedChanges& changes() { return changes_; }
+
+    // True when a change waits, so that the render loop asks the device for the block's time.
+    bool changesWaiting() const { return changes_.anyQueued(); }
+    // Mixes one whole block (BLOCK_FRAMES frames) whose first frame plays at `blockPlays`,
+    // starting every change due within it at its frame, under the engine lock throughout.
+    void mixBlock(std::int16_t* block,
+                  std::optional<std::chrono::steady_clock::time_point> blockPlays);
+    // Once the render thread has left its loop: closes the queue and carries out every change
+    // left at once, so that none is lost.
+    void startAllLeft();
+
+private:
+    void mixFrames(Engine& engine, std::int16_t* block, int fromFrame, int toFrame);
+    void start(Engine& engine, TimedChange& change, std::chrono::nanoseconds late);
+
+    LockedEngine& engine_;
+    TimedChanges changes_;
+    // One block of room for the parts of a split block, allocated once.
+    std::unique_ptr<std::int16_t[]> partScratch_;
+};
+
+} // namespace chimora
