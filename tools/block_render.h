@@ -25,7 +25,8 @@ struct RenderResult {
     bool stoppedAtLimit = false; // a channel still played after the last block
     bool sinkFailed = false;     // the sink's failure() says why
     bool interrupted = false;    // a signal was noted (interrupt_signal.h); the sink not finished
-    // Samples written that wrapped around, counted while the engine's options.countWrappedSamples is set.
+    // Samples written that wrapped around, counted while the engine's
+    // options.countWrappedSamples is set.
     std::uint64_t wrappedSamples = 0;
 };
 
