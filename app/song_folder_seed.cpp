@@ -41,13 +41,15 @@ bool entryMayExist(const fs::path& path) {
     return status.type() != fs::file_type::not_found;
 }
 
-// A new, empty folder beside the song folder, with a name that is not in use.
+// A new, empty folder beside the song folder, with a name that is not in use. A name is also
+// in use when another clock's scratch folder was there a moment ago and has just been renamed
+// (create_directory then reports "File exists" for a folder that is gone).
 bool makeScratchFolder(const fs::path& workingFolder, fs::path& scratch, std::error_code& error) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         scratch = workingFolder /
                   ("." + std::string(SONG_FOLDER) + "-seeding-" + std::to_string(attempt));
         if (fs::create_directory(scratch, error)) return true;
-        if (error) return false;
+        if (error && error != std::errc::file_exists) return false;
     }
     error = std::make_error_code(std::errc::file_exists);
     return false;
@@ -86,6 +88,9 @@ SeedReport seedSongFolder(const fs::path& shippedSongs, const fs::path& workingF
     if (error) {
         std::error_code ignored;
         fs::remove_all(scratch, ignored);
+        // Another clock starting in the same folder may have put its copies in place between
+        // the look above and the rename ("Directory not empty"): its success is this one's.
+        if (entryMayExist(songFolder)) return {SeedOutcome::alreadyPresent, 0, {}};
         return failure(songFolder, error);
     }
     return {SeedOutcome::seeded, static_cast<int>(songs.size()), {}};

@@ -338,12 +338,12 @@ struct SteppedTriangleWave {
 
     static const std::int16_t* steppedLevels() {
         static const auto table = [] {
-            std::array<std::int16_t, LEVELS> levels{};
+            std::array<std::int16_t, LEVELS> stepped{};
             for (int step = 0; step < LEVELS; ++step) {
-                levels[static_cast<std::size_t>(step)] =
+                stepped[static_cast<std::size_t>(step)] =
                     triangleValue(waveform_constants::TRIANGLE_STEP_PHASES * step, true);
             }
-            return levels;
+            return stepped;
         }();
         return table.data();
     }

@@ -13,6 +13,11 @@ int openExistingForWriting(const std::string& path);
 // otherwise), with the permissions the user's umask gives new files.
 int createNewFile(const std::string& path);
 
+// Whether the path is, or leads through links to, a descriptor of a process (/dev/stdout,
+// /proc/self/fd/1, /dev/fd/3). Opening it opens whatever that descriptor has open, a pipe or a
+// file under any name, so the output must be written through it and never replaced.
+bool namesOpenDescriptor(const std::string& path);
+
 // Bytes pass through the descriptor unchanged (Windows would otherwise turn CR LF into LF).
 void useBinaryMode(int fd);
 

@@ -29,11 +29,18 @@ std::string randomSuffix(std::random_device& random) {
 }
 
 // A missing output, a regular file or a link to one goes through a temporary file; a link is
-// then replaced by the new file and its target is left alone.
+// then replaced by the new file and its target is left alone. A process's descriptor is no
+// name of a file, even when it has a file open.
 bool writesThroughTemporary(const std::string& path) {
+    if (namesOpenDescriptor(path)) return false;
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return errno == ENOENT;
     return S_ISREG(status.st_mode);
+}
+
+bool isRegular(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 bool isFolder(const std::string& path) {
@@ -50,7 +57,15 @@ OutputFile::OutputFile(const std::string& path) : path_(path), writePath_(path) 
     }
     if (!writesThroughTemporary(path)) {
         fd_ = openExistingForWriting(path);
-        if (fd_ < 0) fail("cannot open");
+        if (fd_ < 0) {
+            fail("cannot open");
+        } else if (::isatty(fd_) == 1) {
+            failure_ = "'" + path + "' is a terminal, which shows no sound; write to a file, or " +
+                       "to a program through a pipe";
+            ::close(fd_);
+            fd_ = -1;
+        }
+        regular_ = fd_ >= 0 && isRegular(fd_);
         return;
     }
     std::random_device random;
@@ -64,6 +79,7 @@ OutputFile::OutputFile(const std::string& path) : path_(path), writePath_(path) 
         return;
     }
     temporary_ = true;
+    regular_ = true;
 }
 
 OutputFile::~OutputFile() { discardTemporary(); }

@@ -1,7 +1,9 @@
 // The file a render is written to. A regular file (or a new one) is written under a temporary
 // name beside it that nobody can guess or plant in advance, and renamed into place when
 // complete, so that a failed render leaves an existing file untouched and no broken file
-// behind. Anything else that can be written (a device, a pipe) is written to directly.
+// behind. Anything else that can be written (a device, a pipe, a process's descriptor such as
+// /dev/stdout, or a link to one of them) is written through, and never replaced; a terminal is
+// refused.
 #pragma once
 
 #include <string>
@@ -24,6 +26,9 @@ public:
     int descriptor() const { return fd_; }
     // The temporary name while writing through one; the output's own path otherwise.
     const std::string& writePath() const { return writePath_; }
+    // Whether what is written is a regular file, in which the written bytes can be revisited
+    // (a pipe or a device can only be written on).
+    bool isRegularFile() const { return regular_; }
     // Closes the descriptor and, through a temporary file, renames it over the output.
     // False (the temporary removed) when either fails.
     bool commit();
@@ -37,6 +42,7 @@ private:
     std::string path_;
     std::string writePath_;
     bool temporary_ = false;
+    bool regular_ = false;
     int fd_ = -1;
     std::string failure_;
 };

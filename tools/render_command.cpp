@@ -7,12 +7,12 @@
 #include "fade_sink.h"
 #include "file_calls.h"
 #include "interrupt_signal.h"
+#include "measuring_sink.h"
 #include "output_format.h"
 #include "progress_sink.h"
 #include "raw_stdout_sink.h"
 #include "render_messages.h"
 #include "render_plan.h"
-#include "sample_peak.h"
 #include "song_file.h"
 #include "song_start.h"
 #include "song_warnings.h"
@@ -60,43 +60,6 @@ std::unique_ptr<BlockSink> openSink(const std::string& path, std::string& error)
     }
     return nullptr;
 }
-
-// Passes blocks on and measures them for the summary line.
-class MeasuringSink final : public BlockSink {
-public:
-    explicit MeasuringSink(BlockSink& target) : target_(target) {}
-    bool writeBlock(const std::int16_t* samples, int frames) override {
-        peak_ = std::max(peak_, samplePeak(samples, 2 * frames));
-        frames_ += static_cast<std::uint64_t>(frames);
-        return target_.writeBlock(samples, frames);
-    }
-    bool finish() override { return target_.finish(); }
-    std::string failure() const override { return target_.failure(); }
-
-    // "rendered 2.04 s (90000 frames), peak -6.0 dBFS, no sample wrapped around", or
-    // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the render's count.
-    std::string summary(std::uint64_t wrappedSamples) const {
-        char text[160];
-        const double seconds = static_cast<double>(frames_) / SAMPLE_RATE;
-        const auto frames = static_cast<unsigned long long>(frames_);
-        if (peak_ == 0) {
-            std::snprintf(text, sizeof text, "rendered %.2f s (%llu frames), silent", seconds,
-                          frames);
-            return text;
-        }
-        std::snprintf(text, sizeof text, "rendered %.2f s (%llu frames), peak %.1f dBFS, ", seconds,
-                      frames, 20.0 * std::log10(peak_ / 32768.0));
-        std::string line = text;
-        if (wrappedSamples == 0) return line + "no sample wrapped around";
-        line += std::to_string(wrappedSamples);
-        return line + (wrappedSamples == 1 ? " sample" : " samples") + " wrapped around";
-    }
-
-private:
-    BlockSink& target_;
-    int peak_ = 0;
-    std::uint64_t frames_ = 0;
-};
 
 int renderToOutput(Engine& engine, const RenderOptions& options, const StartInput& start) {
     const bool progress = !options.quiet && ProgressSink::wanted();
@@ -147,14 +110,9 @@ std::string checkOutputPath(const RenderOptions& options) {
     return "";
 }
 
-// One line each, as compilers write them, so that editors can jump to the line.
 void reportWarnings(const std::string& songPath, const std::vector<SongWarning>& warnings) {
     const std::string name = songPath == STDIN_PATH ? "<stdin>" : songPath;
-    for (const SongWarning& warning : warnings) {
-        std::cerr << name;
-        if (warning.line != 0) std::cerr << ':' << warning.line;
-        std::cerr << ": warning: " << warning.text << '\n';
-    }
+    for (const SongWarning& warning : warnings) std::cerr << warningLine(name, warning) << '\n';
 }
 
 } // namespace

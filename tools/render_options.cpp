@@ -109,6 +109,9 @@ std::string checkNumber(const std::string& text, const char* help, double& value
         return std::string(help) + " ('" + text + "' is not a number)";
     if (!std::isfinite(value))
         return std::string(help) + " ('" + text + "' is not a finite number)";
+    // strtod also reads hexadecimal ("0x10" as 16), which nobody means by seconds or a gain.
+    if (text.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        return std::string(help) + " ('" + text + "' is not a decimal number)";
     if (value < 0.0) return std::string(help) + " ('" + text + "' is negative)";
     return "";
 }

@@ -159,6 +159,10 @@ struct ChannelFacts {
     bool hasText = false;
     bool hasNote = false;
     bool hasEnd = false;
+    // Whether a note or rest follows the loop point (L, or the start without one). Without
+    // one, the sequencer stops the channel at its second pass through the end instead of
+    // looping, so the channel ends even without x.
+    bool loopTakesTime = false;
 };
 
 // Channel text as the clock splits the file (song_lines.h). Each channel's first line is named
@@ -182,6 +186,8 @@ std::array<ChannelFacts, CHANNEL_COUNT> channelFacts(std::string_view song, cons
             const std::uint8_t code = events[offset];
             if (code == EV_STREAM_END) break;
             if (code >= 1 && code <= EV_LAST_NOTE) facts[channel].hasNote = true;
+            if (code <= EV_LAST_NOTE) facts[channel].loopTakesTime = true;
+            if (code == EV_LOOP_POINT) facts[channel].loopTakesTime = false;
             if (code == EV_END) {
                 facts[channel].hasEnd = true;
                 break;
@@ -205,7 +211,7 @@ void compiledChecks(const std::vector<std::uint8_t>& song, Checker& checker) {
         if (fact.hasText && !fact.hasNote) {
             checker.add(fact.firstLine, name + " has text but no note; it stays silent");
         }
-        if (fact.hasNote && !fact.hasEnd) {
+        if (fact.hasNote && !fact.hasEnd && fact.loopTakesTime) {
             checker.add(fact.firstLine, name + " has no x, so it never ends: it loops from L (or "
                                                "from its start) until the clock stops it");
             endless = true;
@@ -244,6 +250,12 @@ std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song)
     }
     compiledChecks(song, checker);
     return warnings;
+}
+
+std::string warningLine(const std::string& songName, const SongWarning& warning) {
+    std::string line = songName;
+    if (warning.line != 0) line += ':' + std::to_string(warning.line);
+    return line + ": warning: " + warning.text;
 }
 
 } // namespace chimora

@@ -20,4 +20,8 @@ struct SongWarning {
 // the song on an engine of its own and steps its sequencer through the first 26 seconds.
 std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song);
 
+// One warning as compilers write them, so that editors can jump to the line:
+// "NAME:LINE: warning: TEXT", or "NAME: warning: TEXT" for the whole song.
+std::string warningLine(const std::string& songName, const SongWarning& warning);
+
 } // namespace chimora

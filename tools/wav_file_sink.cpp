@@ -1,5 +1,7 @@
-// The WAV file sink: the header goes first with an empty data chunk, and its two sizes are
-// written once the last block is in, since a song's length is known only at its end.
+// The WAV file sink: the header goes first, written for a stream of unknown length, and the
+// blocks follow it in order. A song's length is known only at its end, so the sizes are filled
+// in then where the output is a file; a pipe or a device keeps the header for an unknown
+// length, which is what readers expect from a stream.
 #include "wav_file_sink.h"
 
 #include "pcm_bytes.h"
@@ -16,15 +18,14 @@ WavFileSink::WavFileSink(const std::string& path) : path_(path), file_(path) {
         failure_ = file_.failure();
         return;
     }
-    const auto header = wavHeader(0);
-    if (!writeAt(header.data(), header.size(), 0)) fail("cannot write");
+    const auto header = wavHeaderForUnknownLength();
+    if (!writeAll(header.data(), header.size())) fail("cannot write");
 }
 
 WavFileSink::~WavFileSink() = default;
 
-bool WavFileSink::writeAt(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset) {
+bool WavFileSink::writeAll(const std::uint8_t* bytes, std::size_t count) {
     const int fd = file_.descriptor();
-    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
     std::size_t written = 0;
     while (written < count) {
         const auto result = ::write(fd, bytes + written, static_cast<unsigned>(count - written));
@@ -44,17 +45,20 @@ bool WavFileSink::writeBlock(const std::int16_t* samples, int frames) {
         return false;
     }
     encodeLittleEndian(samples, 2 * static_cast<std::size_t>(frames), blockBytes_);
-    if (!writeAt(blockBytes_, bytes, WAV_HEADER_BYTES + std::uint64_t{dataBytes_})) {
-        return fail("cannot write");
-    }
+    if (!writeAll(blockBytes_, bytes)) return fail("cannot write");
     dataBytes_ += bytes;
     return true;
 }
 
 bool WavFileSink::finish() {
     if (!failure_.empty() || !file_.isOpen()) return false;
-    const auto header = wavHeader(dataBytes_);
-    if (!writeAt(header.data(), header.size(), 0)) return fail("cannot complete the header of");
+    if (file_.isRegularFile()) {
+        const auto header = wavHeader(dataBytes_);
+        if (::lseek(file_.descriptor(), 0, SEEK_SET) != 0 ||
+            !writeAll(header.data(), header.size())) {
+            return fail("cannot complete the header of");
+        }
+    }
     if (!file_.commit()) {
         failure_ = file_.failure();
         return false;

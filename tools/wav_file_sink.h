@@ -14,7 +14,8 @@ namespace chimora {
 // The most frames one WAV file can hold (its sizes are 32-bit fields).
 constexpr std::uint64_t WAV_MAX_FRAMES = WAV_MAX_DATA_BYTES / 4;
 
-// The file is an OutputFile: written under a temporary name and put in place by finish().
+// The file is an OutputFile: written under a temporary name and put in place by finish(), or
+// written through where it is a pipe or a device.
 class WavFileSink final : public BlockSink {
 public:
     // Opens the output and writes the header; check isOpen() afterwards.
@@ -30,7 +31,7 @@ public:
     std::string failure() const override { return failure_; }
 
 private:
-    bool writeAt(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset);
+    bool writeAll(const std::uint8_t* bytes, std::size_t count);
     bool fail(const char* action);
 
     std::string path_;

@@ -34,13 +34,12 @@ private:
     std::uint8_t* out_;
 };
 
-} // namespace
-
-std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeader(std::uint32_t dataBytes) {
+std::array<std::uint8_t, WAV_HEADER_BYTES> headerWithSizes(std::uint32_t riffBytes,
+                                                           std::uint32_t dataBytes) {
     std::array<std::uint8_t, WAV_HEADER_BYTES> header{};
     HeaderWriter writer(header.data());
     writer.tag("RIFF");
-    writer.u32(dataBytes + 36); // everything after this field
+    writer.u32(riffBytes);
     writer.tag("WAVE");
     writer.tag("fmt ");
     writer.u32(16);
@@ -53,6 +52,16 @@ std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeader(std::uint32_t dataBytes) {
     writer.tag("data");
     writer.u32(dataBytes);
     return header;
+}
+
+} // namespace
+
+std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeader(std::uint32_t dataBytes) {
+    return headerWithSizes(dataBytes + 36, dataBytes); // RIFF: everything after its size field
+}
+
+std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeaderForUnknownLength() {
+    return headerWithSizes(0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 
 } // namespace chimora

@@ -13,4 +13,9 @@ constexpr std::uint32_t WAV_MAX_DATA_BYTES = 0xFFFFFFFFu - 36;
 // The header for a data chunk of dataBytes bytes (at most WAV_MAX_DATA_BYTES).
 std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeader(std::uint32_t dataBytes);
 
+// The header of a stream whose length is not known when it starts, for a pipe or a device that
+// cannot go back to fill in the sizes: both size fields hold 0xFFFFFFFF, which readers take as
+// "up to the end of the stream", as the common tools write it.
+std::array<std::uint8_t, WAV_HEADER_BYTES> wavHeaderForUnknownLength();
+
 } // namespace chimora

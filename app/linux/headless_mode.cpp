@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 
@@ -49,6 +50,7 @@ public:
     void printLine(const std::string& line) {
         clearClock();
         std::cout << line << std::endl;
+        checkWritten();
     }
     void clearClock() {
         if (clockShown_) std::cout << "\r\033[K";
@@ -67,6 +69,7 @@ public:
         shownText_ = text;
         std::cout << "\r\033[K" << text << std::flush;
         clockShown_ = true;
+        checkWritten();
     }
     // The clock is shown after each tick instead.
     void requestRepaint() override {}
@@ -81,10 +84,23 @@ public:
     }
 
 private:
+    // A log that cannot be written (standard output on a full disk) is said once on standard
+    // error; the clock plays on, and each later line is tried again.
+    void checkWritten() {
+        if (std::cout.good()) return;
+        const int error = errno;
+        std::cout.clear();
+        if (logFailureReported_) return;
+        logFailureReported_ = true;
+        std::cerr << "chimora: cannot write the log to standard output (" << std::strerror(error)
+                  << "); the clock plays on without it" << std::endl;
+    }
+
     LocalTimeSource& localTime_;
     const SoundWatch* soundWatch_ = nullptr;
     const bool onTerminal_;
     bool clockShown_ = false;
+    bool logFailureReported_ = false;
     std::string shownText_;
 };
 

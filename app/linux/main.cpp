@@ -1,4 +1,5 @@
 // chimora, the Linux program: the clock window, or with --headless the same clock without one.
+#include "display_failure_guard.h"
 #include "headless_mode.h"
 #include "main_window.h"
 #include "program_options.h"
@@ -44,10 +45,14 @@ void seedSongs() {
 }
 
 int runWindow(int argc, char** argv, chimora::WallClock& wall) {
-    QApplication application(argc, argv);
+    std::unique_ptr<QApplication> application;
+    {
+        const chimora::DisplayFailureGuard guard;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     chimora::MainWindow window(wall);
     window.show();
-    return application.exec();
+    return application->exec();
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct IniLine {
     std::string_view end;  // "\r\n", "\n", "\r", or empty on a last line without one
 };
 
-enum class LineKind { Blank, Comment, Section, Key, Other };
+enum class LineKind { Blank, Comment, Section, Key };
 
 // A byte-order mark that an editor put before the first line belongs to no line: it must not
 // hide the first section, and a rewrite keeps it.
@@ -61,8 +61,7 @@ LineKind kindOf(std::string_view body) {
     if (trimmed.empty()) return LineKind::Blank;
     if (trimmed.front() == ';') return LineKind::Comment;
     if (trimmed.front() == '[') return LineKind::Section;
-    if (trimmed.find('=') != std::string_view::npos) return LineKind::Key;
-    return LineKind::Other;
+    return LineKind::Key;
 }
 
 // The name between "[" and "]" (or the end of the line when "]" is missing), trimmed.
@@ -75,12 +74,24 @@ std::string_view keyName(std::string_view body) {
     return trimBlanks(body.substr(0, body.find('=')));
 }
 
-std::string_view keyValue(std::string_view body) {
-    std::string_view value = trimBlanks(body.substr(body.find('=') + 1));
+// The value as it stands, quotes included; a key line without "=" has an empty one.
+std::string_view storedValue(std::string_view body) {
+    const std::size_t equals = body.find('=');
+    if (equals == std::string_view::npos) return {};
+    return trimBlanks(body.substr(equals + 1));
+}
+
+// What a buffer of bufferChars characters receives: a quoted value loses its opening quote, is
+// cut to the buffer, and loses its last character too when the value with its closing quote
+// fitted the buffer whole.
+std::string valueForBuffer(std::string_view value, std::size_t bufferChars) {
+    if (bufferChars == 0) return {};
     const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                         value.back() == value.front();
-    if (quoted) value = value.substr(1, value.size() - 2);
-    return value;
+    if (quoted) value.remove_prefix(1);
+    std::string copy(value.substr(0, bufferChars - 1));
+    if (quoted && bufferChars >= value.size() && !copy.empty()) copy.pop_back();
+    return copy;
 }
 
 struct SectionSpan {
@@ -157,11 +168,11 @@ std::string setValueInLines(std::string_view text, std::string_view section, std
 } // namespace
 
 std::optional<std::string> findIniValue(std::string_view text, std::string_view section,
-                                        std::string_view key) {
+                                        std::string_view key, std::size_t bufferChars) {
     const std::vector<IniLine> lines = splitLines(text);
     const std::optional<SectionSpan> span = findSection(lines, section, key);
     if (!span || !span->keyLine) return std::nullopt;
-    return std::string(keyValue(lines[*span->keyLine].body));
+    return valueForBuffer(storedValue(lines[*span->keyLine].body), bufferChars);
 }
 
 std::string setIniValue(std::string_view text, std::string_view section, std::string_view key,

@@ -3,23 +3,18 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace chimora {
 namespace {
 
-// Writing through a symbolic link replaces the file it points at and keeps the link.
-std::string targetOf(const std::string& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
-}
+// As many links in a row as the kernel follows before it gives up with ELOOP.
+constexpr int MAX_LINKS_FOLLOWED = 40;
 
 bool writeAll(int fd, std::string_view contents) {
     std::size_t written = 0;
@@ -84,8 +79,39 @@ std::optional<std::string> readTextFile(const std::string& path) {
     return text;
 }
 
+std::optional<std::string> linkTargetOf(const std::string& path) {
+    std::filesystem::path current = path;
+    for (int followed = 0; followed <= MAX_LINKS_FOLLOWED; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            return current.string();
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) return std::nullopt;
+        // A relative target is relative to the folder that holds the link.
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+FolderLock::FolderLock(const std::string& file) {
+    std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (folder.empty()) folder = ".";
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FolderLock::~FolderLock() {
+    // Closing the descriptor releases the lock.
+    if (fd_ >= 0) ::close(fd_);
+}
+
 bool replaceFileAtomically(const std::string& requestedPath, std::string_view contents) {
-    const std::string path = targetOf(requestedPath);
+    const std::optional<std::string> target = linkTargetOf(requestedPath);
+    if (!target) return false;
+    const std::string& path = *target;
     std::string temporaryPath;
     const int fd = createTemporaryBeside(path, temporaryPath);
     if (fd < 0) return false;

@@ -6,7 +6,7 @@ scripts/ensure-packages clang-format git
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
 else
-    mapfile -t files < <(find app audio engine tools tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
+    mapfile -t files < <(find app audio engine tools tests bench web -name '*.cpp' -o -name '*.h' 2>/dev/null)
 fi
 if ! clang-format --dry-run --Werror "${files[@]}"; then
     echo "Not formatted: run clang-format -i on the files above." >&2

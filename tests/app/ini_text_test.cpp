@@ -1,3 +1,4 @@
+#include "ini_encoding.h"
 #include "ini_text.h"
 
 #include "test_names.h"
@@ -115,6 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"\xEF\xBB\xBF", "kinou", "menu0", "1", "\xEF\xBB\xBF[kinou]\nmenu0=1\n"}),
     setCaseName);
 // clang-format on
+
+// Whatever a UTF-16 file holds, even what is not well-formed, comes back byte for byte: a write
+// of one key must not change the rest of the file.
+TEST(IniEncodingTest, DecodingAndEncodingGiveTheSameBytes) {
+    using namespace std::string_literals;
+    const std::string files[] = {
+        "\xFF\xFE[\0k\0]\0\r\0\n\0"s,   // little-endian
+        "\xFE\xFF\0[\0k\0]\0\r\0\n"s,   // big-endian
+        "\xFF\xFE\x3D\xD8\x00\xDE"s,    // a pair: U+1F600
+        "\xFF\xFE\x3D\xD8k\0"s,         // a lone high surrogate
+        "\xFF\xFE\x00\xDE\x3D\xD8"s,    // a low one, then a high one
+        "\xFF\xFE\xE5\x65\x2C\x67k"s,   // 日本, then half a unit
+        "\xEF\xBB\xBF[k]\r\n\x80\xFF"s, // UTF-8 and stray bytes
+        "\xFF\xFE"s,
+    };
+    for (const std::string& bytes : files) {
+        EXPECT_EQ(encodeIniFile(decodeIniFile(bytes)), bytes) << ::testing::PrintToString(bytes);
+    }
+    EXPECT_EQ(decodeIniFile("\xFF\xFE\xE5\x65\x2C\x67"s).text, "\xE6\x97\xA5\xE6\x9C\xAC");
+}
 
 } // namespace
 } // namespace chimora

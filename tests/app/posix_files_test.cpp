@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // Counts the calls of umask made by this program: the settings writer must not change the
 // umask even for a moment, since every other thread's new files would get the wrong mode.
@@ -97,6 +99,55 @@ TEST(SystemProfileStringsTest, UnreadableFileIsNeverOverwritten) {
     profile.writeString(path.c_str(), "kinou", "menu0", "0");
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(profile.readString(path.c_str(), "kinou", "menu0", "1", 15), "1");
+}
+
+// A link whose target does not exist yet: the write creates the target, as the Windows file
+// calls do with a path, and the link stays a link. Links in a circle are not written through.
+TEST(SystemProfileStringsTest, WritesThroughALinkToAFileNotThereYet) {
+    TempDirectory folder;
+    WorkingDirectory inFolder{folder.path()};
+    fs::create_directory("settings");
+    fs::create_symlink("settings/real.ini", "switch.ini");
+    SystemProfileStrings profile;
+    profile.writeString("switch.ini", "kinou", "menu0", "0");
+    EXPECT_TRUE(fs::is_symlink("switch.ini"));
+    EXPECT_EQ(readFile("settings/real.ini"), "[kinou]\nmenu0=0\n");
+    EXPECT_EQ(profile.readString("switch.ini", "kinou", "menu0", "1", 15), "0");
+
+    fs::create_symlink("loop-b.ini", "loop-a.ini");
+    fs::create_symlink("loop-a.ini", "loop-b.ini");
+    profile.writeString("loop-a.ini", "kinou", "menu0", "0");
+    EXPECT_TRUE(fs::is_symlink("loop-a.ini"));
+    EXPECT_TRUE(fs::is_symlink("loop-b.ini"));
+}
+
+// Two windows on one folder, each toggling its own switch over and over: every write reads the
+// file and renames a new one over it, so without a lock one window's write can undo the other's.
+// Each thread opens the file afresh, as a second process would.
+TEST(SystemProfileStringsTest, WritersOnOneFileLoseNoChoice) {
+    TempDirectory folder;
+    const std::string path = folder.file("switch.ini");
+    constexpr int WRITERS = 4;
+    constexpr int WRITES_EACH = 25;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < WRITERS; ++writer) {
+        writers.emplace_back([&path, writer] {
+            SystemProfileStrings profile;
+            const std::string key = "menu" + std::to_string(writer);
+            for (int write = 0; write < WRITES_EACH; ++write) {
+                profile.writeString(path.c_str(), "kinou", key.c_str(), write % 2 ? "1" : "0");
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    SystemProfileStrings profile;
+    for (int writer = 0; writer < WRITERS; ++writer) {
+        const std::string key = "menu" + std::to_string(writer);
+        EXPECT_EQ(profile.readString(path.c_str(), "kinou", key.c_str(), "lost", 15),
+                  (WRITES_EACH - 1) % 2 ? "1" : "0")
+            << key << " in\n"
+            << readFile(path);
+    }
 }
 
 // --- Directory search ---------------------------------------------------------------------

@@ -12,6 +12,10 @@
 #include <initializer_list>
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace chimora {
 namespace {
 
@@ -148,6 +152,95 @@ TEST_F(SettingsTest, SavesOfAFreshFileReadBackAsSaved) {
     EXPECT_EQ(menu.marks(SWITCH_MENU_POSITION), "0111");
     EXPECT_EQ(settings.melodyGain, 0.705);
 }
+
+// --- Where a settings file is unusual -------------------------------------------------------
+
+// Wine's profile calls give a key line without "=" the default value, where Windows gives it
+// an empty one; the tests run under Wine, and hold our own reader to Windows.
+bool runsUnderWine() {
+#if defined(_WIN32)
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The text as a UTF-16 little-endian file with its byte-order mark, for ASCII text.
+std::string utf16File(const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+}
+
+struct ProfileCase {
+    const char* name;
+    std::string before;  // the file's bytes
+    std::string read;    // what a read of menu0 in kinou into 15 characters gives (default "x")
+    const char* written; // the value then written to menu0
+    std::string after;   // the file's bytes after the write, as our own writer lays them out
+    bool wineDiffers = false; // Wine reads the default instead (runsUnderWine)
+};
+
+std::string profileCaseName(const ::testing::TestParamInfo<ProfileCase>& row) {
+    return row.param.name;
+}
+void PrintTo(const ProfileCase& item, std::ostream* out) { *out << item.name; }
+
+class ProfileCaseTest : public SettingsTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+// The reads and writes agree with the Windows profile calls, on files they read differently
+// from plain "key=value" lines.
+TEST_P(ProfileCaseTest, ReadsAndWritesAsWindowsDoes) {
+    const ProfileCase& item = GetParam();
+    writeFile(file, item.before);
+    const std::string read = profile.readString(file.c_str(), "kinou", "menu0", "x", 15);
+    if (!(item.wineDiffers && runsUnderWine())) {
+        EXPECT_EQ(read, item.read);
+    }
+    profile.writeString(file.c_str(), "kinou", "menu0", item.written);
+    EXPECT_EQ(profile.readString(file.c_str(), "kinou", "menu0", "x", 15), item.written);
+    const std::string after = readFile(file);
+    if (OWN_PROFILE_WRITER) {
+        EXPECT_EQ(after, item.after);
+    } else {
+        // Windows lays the file out its own way; the encoding stays, and the key stands once.
+        EXPECT_EQ(after.substr(0, 2), item.after.substr(0, 2)) << "the encoding is kept";
+        const bool utf16 = item.before.starts_with("\xFF\xFE");
+        const std::string key = utf16 ? utf16File("menu0").substr(2) : "menu0";
+        EXPECT_EQ(occurrences(after, key), 1u) << "the old key line was kept";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileCaseTest,
+    ::testing::Values(
+        // A key line without "=" is the key with an empty value; a write replaces that line.
+        ProfileCase{"KeyWithoutEquals", "[kinou]\r\nmenu0\r\nmenu1=1\r\n", "", "0",
+                    "[kinou]\r\nmenu0=0\r\nmenu1=1\r\n", true},
+        ProfileCase{"KeyWithoutEqualsAmongBlanks", "[kinou]\r\n  menu0 \r\n", "", "1",
+                    "[kinou]\r\nmenu0=1\r\n", true},
+        // A file saved as UTF-16 with a byte-order mark is read, and written, as UTF-16.
+        ProfileCase{"Utf16", utf16File("[kinou]\r\nmenu0=0\r\nmenu1=0\r\n"), "0", "1",
+                    utf16File("[kinou]\r\nmenu0=1\r\nmenu1=0\r\n")},
+        ProfileCase{"Utf16NewKey", utf16File("[onryo]\r\nvol=2\r\n"), "x", "0",
+                    utf16File("[onryo]\r\nvol=2\r\n[kinou]\r\nmenu0=0\r\n")},
+        // The value is cut to the 15-character buffer before its quotes are dropped.
+        ProfileCase{"Quoted14Characters", "[kinou]\r\nmenu0=\"12345678901234\"\r\n",
+                    "1234567890123", "1", "[kinou]\r\nmenu0=1\r\n"},
+        ProfileCase{"Quoted13Characters", "[kinou]\r\nmenu0=\"1234567890123\"\r\n",
+                    "1234567890123", "1", "[kinou]\r\nmenu0=1\r\n"},
+        ProfileCase{"Quoted15Characters", "[kinou]\r\nmenu0='123456789012345'\r\n",
+                    "12345678901234", "1", "[kinou]\r\nmenu0=1\r\n"}),
+    profileCaseName);
+// clang-format on
 
 // --- Menu marks ---------------------------------------------------------------------------
 

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <latch>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace chimora {
 namespace {
@@ -84,6 +87,37 @@ TEST_F(SongFolderSeedTest, LeavesAnyExistingEntryNamedJihommlAlone) {
     writeFile((home / "jihomml" / "00a.mml").string(), "mine");
     seedSongFolder(shipped, home);
     EXPECT_EQ(readFile((home / "jihomml" / "00a.mml").string()), "mine") << "the user's song";
+}
+
+// Several clocks starting together in a new folder: one copies the songs, and the others find
+// them there, even when the folder appears between their look and their rename. None reports
+// a failure.
+TEST_F(SongFolderSeedTest, ClocksStartingTogetherAllSucceed) {
+    constexpr int CLOCKS = 4;
+    constexpr int ROUNDS = 200;
+    for (int round = 0; round < ROUNDS; ++round) {
+        const fs::path folder = home / std::to_string(round);
+        fs::create_directory(folder);
+        std::vector<SeedReport> reports(CLOCKS);
+        std::latch start(CLOCKS);
+        std::vector<std::thread> clocks;
+        for (int clock = 0; clock < CLOCKS; ++clock) {
+            clocks.emplace_back([&, clock] {
+                start.arrive_and_wait();
+                reports[static_cast<std::size_t>(clock)] = seedSongFolder(shipped, folder);
+            });
+        }
+        for (std::thread& clock : clocks) clock.join();
+        int seeded = 0;
+        for (const SeedReport& report : reports) {
+            ASSERT_NE(report.outcome, SeedOutcome::failed)
+                << "round " << round << ": " << report.problem;
+            seeded += report.outcome == SeedOutcome::seeded ? 1 : 0;
+        }
+        EXPECT_EQ(seeded, 1) << "round " << round;
+        EXPECT_EQ(namesIn(folder), std::set<std::string>{"jihomml"}) << "round " << round;
+        EXPECT_EQ(namesIn(folder / "jihomml"), (std::set<std::string>{"00a.mml", "13b.MML"}));
+    }
 }
 
 TEST_F(SongFolderSeedTest, CreatesNothingWithoutShippedSongs) {

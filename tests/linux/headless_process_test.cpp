@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -33,16 +34,23 @@ using Clock = std::chrono::steady_clock;
 constexpr int BLOCK_BYTES = 6000;
 constexpr double CAPTURE_BYTES_PER_SECOND = 8 * 176400.0;
 
-// A child process with its standard output and error read by the test.
+// A child process with its standard output and error read by the test; its standard output
+// goes to `outputFile` instead where one is named.
 class ChildProcess {
 public:
-    ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+    ChildProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+                 const std::string& outputFile = "") {
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (outputFile.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY,
+                                             0);
+        }
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, err[0]);
@@ -180,6 +188,12 @@ public:
     std::size_t size() {
         std::lock_guard<std::mutex> lock(mutex_);
         return bytes_.size();
+    }
+    // Whether anything but silence has come.
+    bool heardSound() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::any_of(bytes_.begin(), bytes_.end(),
+                           [](std::uint8_t byte) { return byte != 0; });
     }
     // Stops after taking what is still in the pipe; call once the program has ended.
     std::vector<std::uint8_t> finish() {
@@ -329,6 +343,24 @@ TEST_F(HeadlessProcessTest, EndsWithExitCodeZeroWhenTheDeviceNeverLetsTheRenderT
         << chimora->errors();
 }
 
+// Standard output on a full disk: the clock plays on and says once, on standard error, that its
+// log cannot be written, although both its start line and the chime's line fail.
+TEST_F(HeadlessProcessTest, ALogThatCannotBeWrittenIsReportedOnce) {
+    SoundCapture capture(alsa);
+    ChildProcess chimora(
+        {CHIMORA_PATH, "--headless", "--dir", folder.path().string(), "--at", "14:14:58"},
+        {capture.environment()}, "/dev/full");
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!capture.heardSound() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(capture.heardSound()) << "the quarter chime did not play";
+    EXPECT_EQ(chimora.stop(SIGTERM), 0);
+    const std::string report = "chimora: cannot write the log to standard output (No space left "
+                               "on device); the clock plays on without it\n";
+    EXPECT_EQ(chimora.errors(), report);
+}
+
 // --- The command line ---------------------------------------------------------------------
 
 struct CommandLineCase {
@@ -374,6 +406,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"FolderIsAFile", {"--headless", "--dir", "FILE/x"}, 1, "cannot use"},
         CommandLineCase{"NoDisplay", {}, 1, "--headless"}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// A display that is named but does not answer: chimora's own message and exit code, not Qt's
+// abort after its list of plugins.
+TEST(UnreachableDisplayTest, SaysSoAndPointsToHeadless) {
+    TempDirectory folder;
+    // A display number with no server: no X socket of that number exists.
+    int number = 99;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    ChildProcess chimora({CHIMORA_PATH, "--dir", folder.path().string()},
+                         {"DISPLAY=" + display, "XDG_RUNTIME_DIR=" CHIMORA_TEST_RUNTIME_DIR});
+    EXPECT_EQ(chimora.wait(), 1);
+    EXPECT_EQ(chimora.errors(), "chimora: cannot open the window: the display (DISPLAY=" + display +
+                                    ") cannot be reached; 'chimora --headless' plays the signals "
+                                    "without a window\n");
+}
 
 } // namespace
 } // namespace chimora

@@ -21,6 +21,8 @@ servers=("$@")
 [ ${#servers[@]} -gt 0 ] || servers=(pulseaudio pipewire)
 here=$(cd "$(dirname "$0")" && pwd)
 bytes_per_second=176400
+# A signal line may say how late its sound starts on a busy machine, never "(no sound)".
+late='( \(late [0-9]+ ms\))?'
 
 work=$(mktemp -d /tmp/chimora-sound-servers.XXXXXX)
 server_pids=()
@@ -201,7 +203,7 @@ for server in "${servers[@]}"; do
   "start_$server"
   "start_${server}_capture" "$dir/a.raw"
   start_clock a 10:14:57
-  wait_for_line "$dir/clock-a.out" '^10:15:00 quarter$' 10
+  wait_for_line "$dir/clock-a.out" "^10:15:00 quarter$late\$" 10
   sleep "$(chime_seconds quarter)"
   stop_capture
   stop_clock
@@ -217,7 +219,7 @@ for server in "${servers[@]}"; do
   "start_${server}_capture" "$dir/b.raw"
   wait_for_line "$dir/clock-b.out" '^10:14:5[0-9] sound back$' 12
   wait_for_line "$dir/clock-b.out" '^10:15:00 quarter' 12
-  grep -qE '^10:15:00 quarter$' "$dir/clock-b.out" || fail "the quarter chime was not heard"
+  grep -qE "^10:15:00 quarter$late\$" "$dir/clock-b.out" || fail "the quarter chime was not heard"
   sleep "$(chime_seconds quarter)"
   stop_capture
   stop_clock
@@ -228,7 +230,7 @@ for server in "${servers[@]}"; do
   mkdir -p "$dir/clock-c/jihomml"
   printf '7t150o4l8c x\r\n' >"$dir/clock-c/jihomml/10a.mml"
   start_clock c 10:59:27
-  wait_for_line "$dir/clock-c.out" '^10:59:30 melody 10a.mml$' 10
+  wait_for_line "$dir/clock-c.out" "^10:59:30 melody 10a.mml$late\$" 10
   sleep 3
   stop_server
   wait_for_line "$dir/clock-c.out" '^10:59:3[0-9] sound lost: ' 5
@@ -237,7 +239,7 @@ for server in "${servers[@]}"; do
   "start_${server}_capture" "$dir/c.raw"
   wait_for_line "$dir/clock-c.out" '^10:59:[345][0-9] sound back$' 12
   wait_for_line "$dir/clock-c.out" '^10:59:57 hour' 25
-  grep -qE '^10:59:57 hour$' "$dir/clock-c.out" || fail "the hour signal was not heard"
+  grep -qE "^10:59:57 hour$late\$" "$dir/clock-c.out" || fail "the hour signal was not heard"
   sleep "$(chime_seconds hour)"
   stop_capture
   stop_clock

@@ -37,6 +37,8 @@ TEST(RenderCliTest, BadInputFailsWithAMessage) {
         {song + out + " --seconds ten", "not a number"},
         {song + out + " --seconds 5s", "not a number"},
         {song + out + " --seconds \" 5\"", "not a number"},
+        {song + out + " --seconds 0x10", "not a decimal number"},
+        {song + out + " --gain 0X1p1", "not a decimal number"},
         {song + out + " --gain -0.5", "negative"},
         {song + out + " --gain loud", "not a number"},
         {song + out + " --seconds 1e9", "too long"},
@@ -118,6 +120,19 @@ TEST(RenderCliTest, TheSummaryCountsTheSamplesThatWrappedAround) {
     EXPECT_NE(loud.err.find(" dBFS, " + std::to_string(expected) + " samples wrapped around\n"),
               std::string::npos)
         << loud.err << " (expected " << expected << ")";
+}
+
+// At gain 65536 every sample that is not 0 wraps around to 0: the render is silent, and the
+// summary must say why rather than pass for a song without sound.
+TEST(RenderCliTest, ASummaryOfSilenceFromWrappingSaysSo) {
+    const std::string song = writeScratchFile(".mml", "0t120v15@32o4l8cx\r\n");
+    const RunResult wrapped = runRenderer(song + " --gain 65536 -o /dev/null");
+    const RunResult rest = runRenderer(song + " --gain 0 -o /dev/null");
+    std::remove(song.c_str());
+    ASSERT_EQ(wrapped.exitCode, 0) << wrapped.err;
+    EXPECT_NE(wrapped.err.find("), silent, "), std::string::npos) << wrapped.err;
+    EXPECT_NE(wrapped.err.find(" samples wrapped around\n"), std::string::npos) << wrapped.err;
+    EXPECT_NE(rest.err.find("), silent\n"), std::string::npos) << rest.err;
 }
 
 TEST(RenderCliTest, ALoopingSongStopsAfter600SecondsWithANote) {

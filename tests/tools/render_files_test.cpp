@@ -98,6 +98,53 @@ TEST(RenderFilesTest, ALinkAtTheOutputIsReplacedAndItsTargetKept) {
     EXPECT_TRUE(readFile(folder.file("target.wav")) == "kept") << "the link's target was changed";
 }
 
+// What a WAV written to a pipe holds: the file's bytes with both sizes "unknown".
+std::string asStreamed(std::string file) {
+    file.replace(4, 4, "\xFF\xFF\xFF\xFF");
+    file.replace(40, 4, "\xFF\xFF\xFF\xFF");
+    return file;
+}
+
+// /dev/stdout and links to a process's descriptors name whatever the descriptor has open, a
+// file or a pipe: the WAV is written through them, and neither the link nor what it leads to
+// is ever replaced by a file of the renderer's own. A link of one's own to /proc/self/fd/1 stands
+// in for /dev/stdout where the old output would have gone to a file, since the test must not
+// risk replacing the machine's /dev/stdout.
+TEST(RenderFilesTest, AnOutputThatIsADescriptorOrAPipeIsWrittenThrough) {
+    TempDirectory folder;
+    const std::string song = folder.file("s.mml");
+    writeFile(song, SONG);
+    const std::string expected = renderAlone(folder, song, "1");
+    const std::string link = folder.file("stdout.wav");
+    fs::create_symlink("/proc/self/fd/1", link);
+    const std::string arguments = quoted(song) + " --seconds 1 -o ";
+
+    const RunResult toFile =
+        runRenderer(arguments + quoted(link) + " >" + quoted(folder.file("captured.wav")));
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_TRUE(readFile(folder.file("captured.wav")) == expected) << "the file stdout went to";
+
+    for (const std::string& output : {link, std::string("/dev/stdout")}) {
+        const RunResult toPipe = runRenderer(arguments + quoted(output));
+        EXPECT_EQ(toPipe.exitCode, 0) << output << ": " << toPipe.err;
+        EXPECT_TRUE(toPipe.out == asStreamed(expected)) << output << " into a pipe";
+    }
+
+    const std::string fifo = folder.file("fifo.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string throughFifo = "cd " + quoted(folder.path()) + " && (" + rendererCommand() +
+                                    " s.mml --seconds 1 -o fifo.wav 2>/dev/null & cat fifo.wav " +
+                                    ">from-fifo.wav; wait $!)";
+    EXPECT_EQ(std::system(throughFifo.c_str()), 0);
+    EXPECT_TRUE(readFile(folder.file("from-fifo.wav")) == asStreamed(expected)) << "through a FIFO";
+
+    ASSERT_TRUE(fs::is_symlink(link)) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(link), "/proc/self/fd/1");
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the FIFO was replaced";
+    EXPECT_EQ(namesIn(folder), (std::set<std::string>{"s.mml", "stdout.wav", "captured.wav",
+                                                      "fifo.wav", "from-fifo.wav"}));
+}
+
 TEST(RenderFilesTest, TwoRendersToOneOutputLeaveOneWholeFile) {
     TempDirectory folder;
     writeFile(folder.file("a.mml"), LOOPING_SONG);

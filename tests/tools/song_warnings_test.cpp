@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongWarningTest, ::testing::Values(
     WarningCase{"TextWithoutNote", "0cx\r\n; bass\r\n1v12 r4x\r\n", 3, "channel 1 has text but no note"},
     WarningCase{"NoSoundAtAll", "; nothing\r\n", 0, "makes no sound"},
     WarningCase{"NeverEnds", "0t120 cdeL gab\r\n", 1, "never ends"},
+    WarningCase{"NeverEndsLoopingARest", "0t120 cdeL r4\r\n", 1, "never ends"},
     WarningCase{"LongerThanTheMelodyBeforeTheHour", "0t60 c1c1c1c1c1c1c1x\r\n", 0, "26 seconds"}),
     [](const ::testing::TestParamInfo<WarningCase>& test) { return std::string(test.param.name); });
 // clang-format on
@@ -62,6 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongWarningTest, ::testing::Values(
 TEST(SongWarningsTest, AWellFormedSongHasNone) {
     const std::string song = "; a tune\r\n0t120@32v12l8 cdefgab>c x\r\n1t120@2o3 l4 c g c g x\r\n";
     EXPECT_EQ(describe(findSongWarnings(bytesOf(song))), "");
+}
+
+// A channel whose loop holds neither note nor rest is stopped by the sequencer at its second
+// pass through the end: it ends after its quarter note although it has no x.
+TEST(SongWarningsTest, ALoopWithNothingToPlayEndsWithoutX) {
+    EXPECT_EQ(describe(findSongWarnings(bytesOf("0t120o4l4cLv1\r\n"))), "");
 }
 
 TEST(SongWarningsTest, AChannelLineIsCheckedOnlyWhereTheClockReadsIt) {

@@ -36,6 +36,9 @@ int createNewFile(const std::string& path) {
     return ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
+// Windows has no descriptors in its file system.
+bool namesOpenDescriptor(const std::string&) { return false; }
+
 void useBinaryMode(int fd) { ::_setmode(fd, _O_BINARY); }
 
 bool isSameFile(const std::string& first, const std::string& second) {
