@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine.h"
+#include "wrap_counting.h"
 
 #include <atomic>
 #include <cstdint>
@@ -42,6 +43,8 @@ struct BlockVoices {
     // Whether the channel's key was on in any frame; a channel that stayed silent leaves its
     // filter as it was.
     bool sounded[CHANNEL_COUNT];
+    // The samples of the last block that wrapped around, when it was mixed counting them.
+    WrapBits wrapped;
 };
 
 // First pass: runs `frames` (1..BLOCK_FRAMES) frames of the channel's voice and sequencer,
@@ -64,13 +67,15 @@ void writeChannelFrames(ChannelState& state, int channel, int frames, const Bloc
 
 // Second pass for all channels: the block (zero-filled by the caller) receives the wrapped sum
 // of every channel's samples at its mixGain. `wide`: side by side in 512-bit vectors, only
-// where wideMixingAvailable().
+// where wideMixingAvailable(). With `wrapped` (cleared by the caller), the samples whose exact
+// sum lies outside -32768..32767 are marked there.
 void mixChannelFrames(Engine& engine, int frames, const BlockVoices& voices, std::int16_t* block,
-                      bool wide);
+                      bool wide, WrapBits* wrapped);
 
 // Scales every sample of the block by the master gain, truncating and wrapping. The gain is
 // read again every few samples, so a change made meanwhile takes effect mid-block. `wide` as
-// for mixChannelFrames.
-void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain, bool wide);
+// for mixChannelFrames. With `wrapped`, the samples whose scaled value wraps are marked there.
+void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain, bool wide,
+                     WrapBits* wrapped);
 
 } // namespace chimora

@@ -38,8 +38,8 @@ struct EngineOptions {
     bool skipRepeatedPasses = true;
     // Makes mixBlock add to Engine::wrappedSamples every sample of the block that wrapped
     // around: whose channel sum, or whose product with the master gain, lay outside
-    // -32768..32767. Counting takes a plainer and slower mixing path, so only the offline
-    // renderer turns it on.
+    // -32768..32767. The samples are the same either way; the mixer marks them as it sums, at
+    // a cost of a few instructions per eight samples, and only the offline renderer asks.
     bool countWrappedSamples = false;
     // Lets the mixer run its second pass in 512-bit vectors where the processor can; tests
     // clear it to check the plain path that other processors take.

@@ -3,7 +3,6 @@
 #include "block_voices.h"
 #include "engine.h"
 #include "sample_math.h"
-#include "wrap_counting.h"
 
 #include <algorithm>
 
@@ -31,17 +30,14 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
         }
         advanceIdleOscillators(*this, idleChannels, idleCount, frames, *blockVoices);
     }
+    WrapBits* wrapped = options.countWrappedSamples ? &blockVoices->wrapped : nullptr;
+    if (wrapped != nullptr) wrapped->clear();
     // Silence stays silence at any gain (even 0 times an infinite gain converts to 0).
     if (!anySound) return;
-    if (options.countWrappedSamples) {
-        // The count is never negative.
-        wrappedSamples +=
-            static_cast<std::uint64_t>(mixCountingWraps(*this, frames, *blockVoices, block));
-        return;
-    }
     const bool wide = options.wideMixing && wideMixingAvailable();
-    mixChannelFrames(*this, frames, *blockVoices, block, wide);
-    applyMasterGain(block, masterGain, wide);
+    mixChannelFrames(*this, frames, *blockVoices, block, wide, wrapped);
+    applyMasterGain(block, masterGain, wide, wrapped);
+    if (wrapped != nullptr) wrappedSamples += wrapped->count(0, BLOCK_SAMPLES);
 }
 
 void Engine::setMasterGain(double gain) {

@@ -702,8 +702,10 @@ void advanceIdleOscillators(Engine& engine, const int* idleChannels, int count, 
     constexpr int PAIRS = CHANNEL_COUNT / 2;
     Pair phases[PAIRS] = {};
     Pair frequencies[PAIRS] = {};
-    for (int lane = 0; lane < count; ++lane) {
-        const int channel = idleChannels[lane];
+    int moving[CHANNEL_COUNT];
+    int lanes = 0;
+    for (int index = 0; index < count; ++index) {
+        const int channel = idleChannels[index];
         VoiceRun run(engine, channel);
         // The first frame still moves at the pitch the record holds; from then on at the pitch
         // the frame loop computes, which cannot change.
@@ -711,14 +713,23 @@ void advanceIdleOscillators(Engine& engine, const int* idleChannels, int count, 
         run.frequency = run.pitchNow();
         run.skipVibratoCounters(frames);
         run.storeTo(engine, channel);
-        phases[lane / 2][lane % 2] = run.phase;
-        frequencies[lane / 2][lane % 2] = run.frequency;
         voices.settings[channel][0] = settingsOf(engine.channels[channel], 0);
         voices.settingsCount[channel] = 1;
         voices.sounded[channel] = false;
+        // A channel that never played stands at pitch 0: adding 0 to a phase within the cycle
+        // (other than -0) leaves it as it is, so it needs no lane.
+        if (sameBits(run.frequency, 0.0) && run.phase >= 0.0 && run.phase < PHASE_CYCLE &&
+            !sameBits(run.phase, -0.0)) {
+            continue;
+        }
+        moving[lanes] = channel;
+        phases[lanes / 2][lanes % 2] = run.phase;
+        frequencies[lanes / 2][lanes % 2] = run.frequency;
+        ++lanes;
     }
+    if (lanes == 0) return;
     const Pair cycle = {PHASE_CYCLE, PHASE_CYCLE};
-    const int pairs = (count + 1) / 2;
+    const int pairs = (lanes + 1) / 2;
     for (int frame = 1; frame < frames; ++frame) {
         for (int pair = 0; pair < PAIRS; ++pair) {
             if (pair >= pairs) break;
@@ -726,8 +737,8 @@ void advanceIdleOscillators(Engine& engine, const int* idleChannels, int count, 
             phases[pair] = next >= cycle ? next - cycle : next;
         }
     }
-    for (int lane = 0; lane < count; ++lane) {
-        engine.channels[idleChannels[lane]].phase = phases[lane / 2][lane % 2];
+    for (int lane = 0; lane < lanes; ++lane) {
+        engine.channels[moving[lane]].phase = phases[lane / 2][lane % 2];
     }
 }
 

@@ -63,7 +63,11 @@ inline FrameOutput channelFrame(const BlockVoices& voices, int channel, int fram
 }
 
 void mixChannelFramesPlain(Engine& engine, int frames, const BlockVoices& voices,
-                           std::int16_t* block) {
+                           std::int16_t* block, WrapBits* wrapped) {
+    // Summed exactly in 32 bits: its low 16 bits are what adding with wrap-around at each
+    // channel gives, and the sum shows whether it wrapped.
+    std::int32_t sums[BLOCK_SAMPLES];
+    std::fill(sums, sums + 2 * frames, 0);
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
         if (!voices.sounded[channel]) continue;
         ChannelState& state = engine.channels[channel];
@@ -73,11 +77,14 @@ void mixChannelFramesPlain(Engine& engine, int frames, const BlockVoices& voices
             if (!span.settings.sounding) return;
             for (int frame = span.from; frame < span.to; ++frame) {
                 const FrameOutput out = channelFrame(voices, channel, frame, span.settings, state);
-                block[2 * frame] = wrapToSample(block[2 * frame] + toSample(out.left * gain));
-                block[2 * frame + 1] =
-                    wrapToSample(block[2 * frame + 1] + toSample(out.right * gain));
+                sums[2 * frame] += toSample(out.left * gain);
+                sums[2 * frame + 1] += toSample(out.right * gain);
             }
         });
+    }
+    for (int sample = 0; sample < 2 * frames; ++sample) {
+        block[sample] = wrapToSample(sums[sample]);
+        if (wrapped != nullptr && block[sample] != sums[sample]) wrapped->mark(sample);
     }
 }
 
@@ -103,6 +110,7 @@ struct WideLanes {
     // What each lane adds to the frames of the current tile of 8, left sides first. Only the
     // low 16 bits of each count, since the sum wraps to 16 bits.
     alignas(64) std::int16_t tile[TILE_FRAMES][2 * CHANNEL_COUNT];
+    WrapBits* wrapped; // where the samples whose sum wraps are marked, if anywhere
 };
 
 // Conversions through the zero-masking forms, which say what the unused lanes hold (the plain
@@ -156,9 +164,9 @@ CHIMORA_WIDE inline __m512i addNeighbours(__m512i a, __m512i b, __m512i evens, _
                             _mm512_permutex2var_epi32(a, odds, b));
 }
 
-// Sums each frame's lanes of the tile into `count` frames of the block (the 16-bit sum wraps)
-// and clears the tile.
-CHIMORA_WIDE void sumTile(WideLanes& lanes, int count, std::int16_t* block) {
+// Sums each frame's lanes of the tile into `count` frames of the block from frame `start` (a
+// multiple of 8; the 16-bit sum wraps) and clears the tile.
+CHIMORA_WIDE void sumTile(WideLanes& lanes, int start, int count, std::int16_t* block) {
     // Pairs of lanes first, then pairs of pairs, and so on; each step keeps the order.
     const __m512i ones = _mm512_set1_epi16(1);
     const __m512i evens =
@@ -172,8 +180,15 @@ CHIMORA_WIDE void sumTile(WideLanes& lanes, int count, std::int16_t* block) {
     }
     const __m512i sums = addNeighbours(addNeighbours(pairs[0], pairs[1], evens, odds),
                                        addNeighbours(pairs[2], pairs[3], evens, odds), evens, odds);
-    const __m256i samples = _mm512_maskz_cvtepi32_epi16(static_cast<__mmask16>(0xFFFF), sums);
-    _mm256_mask_storeu_epi16(block, static_cast<__mmask16>((1u << (2 * count)) - 1u), samples);
+    const auto all = static_cast<__mmask16>(0xFFFF);
+    const auto used = static_cast<__mmask16>((1u << (2 * count)) - 1u);
+    _mm256_mask_storeu_epi16(block + 2 * start, used, _mm512_maskz_cvtepi32_epi16(all, sums));
+    if (lanes.wrapped != nullptr) {
+        // The sums are exact (eight 16-bit values): those that 16 bits do not hold wrapped.
+        const __m512i kept =
+            _mm512_maskz_srai_epi32(all, _mm512_maskz_slli_epi32(all, sums, 16), 16);
+        lanes.wrapped->words[start / 8] = _mm512_mask_cmpneq_epi32_mask(used, sums, kept);
+    }
 }
 
 // The lanes' settings over a span.
@@ -210,7 +225,7 @@ CHIMORA_WIDE inline void keepFrame(WideLanes& lanes, int frame, __m256i left, __
 // After the last frame of a tile, its sums go to the block.
 CHIMORA_WIDE inline void sumTileAfter(WideLanes& lanes, int frame, std::int16_t* block) {
     if (frame % TILE_FRAMES == TILE_FRAMES - 1) {
-        sumTile(lanes, TILE_FRAMES, block + 2 * (frame - (TILE_FRAMES - 1)));
+        sumTile(lanes, frame - (TILE_FRAMES - 1), TILE_FRAMES, block);
     }
 }
 
@@ -340,8 +355,9 @@ CHIMORA_WIDE void mixBoundedSpan(const BlockVoices& voices, int from, int to, Wi
 }
 
 CHIMORA_WIDE void mixChannelFramesWide(Engine& engine, int frames, const BlockVoices& voices,
-                                       std::int16_t* block) {
+                                       std::int16_t* block, WrapBits* wrapped) {
     WideLanes lanes;
+    lanes.wrapped = wrapped;
     std::fill(&lanes.tile[0][0], &lanes.tile[0][0] + sizeof lanes.tile / sizeof(std::int16_t),
               std::int16_t{0});
     bool scaledMix = false;
@@ -380,7 +396,7 @@ CHIMORA_WIDE void mixChannelFramesWide(Engine& engine, int frames, const BlockVo
             // they see to its end is summed here.
             const int tileStart = frame - frame % TILE_FRAMES;
             if (frame != tileStart && spanEnd >= tileStart + TILE_FRAMES) {
-                sumTile(lanes, TILE_FRAMES, block + 2 * tileStart);
+                sumTile(lanes, tileStart, TILE_FRAMES, block);
             }
             frame = spanEnd;
             continue;
@@ -403,7 +419,7 @@ CHIMORA_WIDE void mixChannelFramesWide(Engine& engine, int frames, const BlockVo
     }
     if (frames % TILE_FRAMES != 0) {
         const int tileStart = frames - frames % TILE_FRAMES;
-        sumTile(lanes, frames - tileStart, block + 2 * tileStart);
+        sumTile(lanes, tileStart, frames - tileStart, block);
     }
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
         if (!voices.sounded[channel]) continue;
@@ -413,7 +429,8 @@ CHIMORA_WIDE void mixChannelFramesWide(Engine& engine, int frames, const BlockVo
 }
 
 // Eight samples at a time, the gain read for each eight; a gain of exactly 1 changes nothing.
-CHIMORA_WIDE void applyMasterGainWide(std::int16_t* block, const std::atomic<double>& masterGain) {
+CHIMORA_WIDE void applyMasterGainWide(std::int16_t* block, const std::atomic<double>& masterGain,
+                                      WrapBits* wrapped) {
     const __m256i outOfRange = _mm256_set1_epi32(INT32_MIN);
     for (int start = 0; start < BLOCK_SAMPLES; start += 8) {
         const double gain = masterGain.load(std::memory_order_relaxed);
@@ -424,9 +441,15 @@ CHIMORA_WIDE void applyMasterGainWide(std::int16_t* block, const std::atomic<dou
         const __m256i truncated = truncateLanes(scaled);
         if (_mm256_cmpeq_epi32_mask(truncated, outOfRange) != 0) [[unlikely]] {
             for (int sample = start; sample < start + 8; ++sample) {
-                block[sample] = toSample(block[sample] * gain);
+                const double value = block[sample] * gain;
+                block[sample] = toSample(value);
+                if (wrapped != nullptr && truncationWraps(value)) wrapped->mark(sample);
             }
             continue;
+        }
+        if (wrapped != nullptr) {
+            wrapped->markEight(start,
+                               _mm256_cmpneq_epi32_mask(truncated, wrapLanesToSamples(truncated)));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(block + start),
                          _mm256_cvtepi32_epi16(truncated));
@@ -453,15 +476,17 @@ bool wideMixingAvailable() {
 }
 
 void applyMasterGain(std::int16_t* block, const std::atomic<double>& masterGain,
-                     [[maybe_unused]] bool wide) {
+                     [[maybe_unused]] bool wide, WrapBits* wrapped) {
 #ifdef CHIMORA_WIDE_MIX
     if (wide) {
-        applyMasterGainWide(block, masterGain);
+        applyMasterGainWide(block, masterGain, wrapped);
         return;
     }
 #endif
     for (int sample = 0; sample < BLOCK_SAMPLES; ++sample) {
-        block[sample] = toSample(block[sample] * masterGain.load(std::memory_order_relaxed));
+        const double value = block[sample] * masterGain.load(std::memory_order_relaxed);
+        block[sample] = toSample(value);
+        if (wrapped != nullptr && truncationWraps(value)) wrapped->mark(sample);
     }
 }
 
@@ -477,14 +502,14 @@ void writeChannelFrames(ChannelState& state, int channel, int frames, const Bloc
 }
 
 void mixChannelFrames(Engine& engine, int frames, const BlockVoices& voices, std::int16_t* block,
-                      [[maybe_unused]] bool wide) {
+                      [[maybe_unused]] bool wide, WrapBits* wrapped) {
 #ifdef CHIMORA_WIDE_MIX
     if (wide) {
-        mixChannelFramesWide(engine, frames, voices, block);
+        mixChannelFramesWide(engine, frames, voices, block, wrapped);
         return;
     }
 #endif
-    mixChannelFramesPlain(engine, frames, voices, block);
+    mixChannelFramesPlain(engine, frames, voices, block, wrapped);
 }
 
 } // namespace chimora

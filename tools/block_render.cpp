@@ -1,6 +1,7 @@
 // The block loop, as the render thread would run it, but as fast as the sink takes blocks.
 #include "block_render.h"
 
+#include "frame_stream.h"
 #include "interrupt_signal.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ RenderResult renderBlocks(Engine& engine, BlockSink& sink, std::uint64_t maxBloc
 RenderResult renderFrames(Engine& engine, BlockSink& sink, std::uint64_t maxFrames,
                           bool untilSilent) {
     RenderResult result;
+    FrameStream stream(engine);
     std::int16_t block[BLOCK_SAMPLES];
     bool playing = true;
     while (result.framesWritten < maxFrames && playing) {
@@ -34,7 +36,8 @@ RenderResult renderFrames(Engine& engine, BlockSink& sink, std::uint64_t maxFram
         }
         const int frames = static_cast<int>(
             std::min<std::uint64_t>(BLOCK_FRAMES, maxFrames - result.framesWritten));
-        engine.mixBlock(block, 4 * frames);
+        stream.mixFrames(block, frames);
+        result.wrappedSamples = stream.wrappedSamples();
         playing = !untilSilent || engine.countActiveChannels() != 0;
         if (!sink.writeBlock(block, frames)) {
             // A write cut short by the signal is no failure of the output.

@@ -25,6 +25,9 @@ struct RenderResult {
     bool stoppedAtLimit = false; // a channel still played after the last block
     bool sinkFailed = false;     // the sink's failure() says why
     bool interrupted = false;    // a signal was noted (interrupt_signal.h); the sink not finished
+    // Samples written that wrapped around, counted while the engine's
+    // options.countWrappedSamples is set.
+    std::uint64_t wrappedSamples = 0;
 };
 
 // Mixes up to maxBlocks blocks into the sink. With untilSilent it also stops after the first
@@ -34,7 +37,7 @@ RenderResult renderBlocks(Engine& engine, BlockSink& sink, std::uint64_t maxBloc
                           bool untilSilent);
 
 // The same with the length in frames: whole blocks, then the rest of maxFrames in a shorter
-// last block, which the engine mixes to that length alone.
+// last block, cut from a whole block as the clock plays it (frame_stream.h).
 RenderResult renderFrames(Engine& engine, BlockSink& sink, std::uint64_t maxFrames,
                           bool untilSilent);
 

@@ -2,6 +2,7 @@
 #include "measuring_sink.h"
 
 #include "engine.h"
+#include "sample_peak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,7 @@
 namespace chimora {
 
 bool MeasuringSink::writeBlock(const std::int16_t* samples, int frames) {
-    for (int i = 0; i < 2 * frames; ++i) {
-        peak_ = std::max(peak_, std::abs(static_cast<int>(samples[i])));
-    }
+    peak_ = std::max(peak_, samplePeak(samples, 2 * frames));
     frames_ += static_cast<std::uint64_t>(frames);
     return target_.writeBlock(samples, frames);
 }

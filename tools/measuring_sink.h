@@ -17,7 +17,7 @@ public:
     std::string failure() const override { return target_.failure(); }
 
     // "rendered 2.04 s (90000 frames), peak -6.0 dBFS, no sample wrapped around", or
-    // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the engine's count.
+    // "..., 312 samples wrapped around", or "..., silent". wrappedSamples is the render's count.
     // A render can be silent because its samples wrapped around to 0 (a gain of 65536), and
     // then says so: "..., silent, 176388 samples wrapped around".
     std::string summary(std::uint64_t wrappedSamples) const;

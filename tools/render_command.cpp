@@ -87,7 +87,7 @@ int renderToOutput(Engine& engine, const RenderOptions& options, const StartInpu
     if (result.interrupted) return interruptExitCode();
     if (result.sinkFailed) return reportFailure(head->failure());
     if (!options.quiet) {
-        std::cerr << MESSAGE_PREFIX << measured.summary(engine.wrappedSamples) << '\n';
+        std::cerr << MESSAGE_PREFIX << measured.summary(result.wrappedSamples) << '\n';
     }
     if (result.stoppedAtLimit) {
         reportSongStillPlaying("renders");

@@ -189,6 +189,11 @@ Examples:
   chimora-render song.mml --events           list each channel's events with their times
   chimora-render --chime hour -o hour.wav    a built-in chime
 
+The render is the song as the clock plays it from silence, as its first tune after it starts.
+The clock keeps each channel's oscillator phase, filter and noise state, and a detune (D) that
+a song set, from one tune to the next: a melody that follows a chime differs from the render
+in its lowest bits, and one after a song with D plays detuned where it sets no D itself.
+
 Warnings about the song (line ends, characters that are no command, a song that never ends)
 go to stderr; --quiet hides them, --strict makes them an error. The song language is
 described in docs/mml.md, the renderer in docs/render.md.)";
@@ -196,7 +201,7 @@ described in docs/mml.md, the renderer in docs/render.md.)";
 } // namespace
 
 std::optional<int> parseRenderOptions(int argc, char** argv, RenderOptions& options) {
-    CLI::App app{"Renders a song file or a built-in chime exactly as the clock plays it.",
+    CLI::App app{"Renders a song file or a built-in chime as the clock plays it from silence.",
                  "chimora-render"};
     ParsedText text;
     app.add_option("song", options.songPath, "Song file: MML lines tagged 0-7 (- reads stdin)");

@@ -1,5 +1,5 @@
 // The checks behind the warnings: the text line by line as an editor shows it, then the
-// compiled channels and a silent render of the first 26 seconds.
+// compiled channels and their timing over the first 26 seconds.
 #include "song_warnings.h"
 
 #include "block_render.h"
@@ -7,6 +7,7 @@
 #include "mml_scan.h"
 #include "song_lines.h"
 #include "song_start.h"
+#include "song_timing.h"
 
 #include <algorithm>
 #include <array>
@@ -196,13 +197,6 @@ std::array<ChannelFacts, CHANNEL_COUNT> channelFacts(std::string_view song, cons
     return facts;
 }
 
-class NullSink final : public BlockSink {
-public:
-    bool writeBlock(const std::int16_t*, int) override { return true; }
-    bool finish() override { return true; }
-    std::string failure() const override { return ""; }
-};
-
 void compiledChecks(const std::vector<std::uint8_t>& song, Checker& checker) {
     const auto engine = std::make_unique<Engine>();
     startSongFile(*engine, song, 1.0);
@@ -228,9 +222,10 @@ void compiledChecks(const std::vector<std::uint8_t>& song, Checker& checker) {
         return;
     }
     if (endless) return;
-    NullSink sink;
+    // Whether a channel still plays after the blocks of 26 seconds: found from the sequencer
+    // alone, so that the song is rendered once, for its output.
     const auto blocks = static_cast<std::uint64_t>(blocksCovering(MELODY_SECONDS));
-    if (renderBlocks(*engine, sink, blocks, true).stoppedAtLimit) {
+    if (!framesUntilPlayedThrough(*engine, 0, blocks * BLOCK_FRAMES)) {
         checker.add(0, "the song still plays 26 seconds after its start; before the hour the "
                        "clock cuts it off there (second 56)");
     }

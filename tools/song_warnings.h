@@ -17,7 +17,7 @@ struct SongWarning {
 };
 
 // The song's bytes as read from the file (without the line feed that reading adds). Compiles
-// and briefly renders the song on an engine of its own.
+// the song on an engine of its own and steps its sequencer through the first 26 seconds.
 std::vector<SongWarning> findSongWarnings(const std::vector<std::uint8_t>& song);
 
 // One warning as compilers write them, so that editors can jump to the line:

@@ -3,6 +3,8 @@
 #include "block_voices.h"
 #include "engine.h"
 #include "engine_test_support.h"
+#include "random_songs.h"
+#include "record_comparison.h"
 #include "reference_mixer.h"
 
 #include <gtest/gtest.h>
@@ -16,102 +18,11 @@
 namespace chimora {
 namespace {
 
+using testing::Dice;
+using testing::expectSameRecords;
+using testing::randomSong;
 using testing::referenceMixBlock;
 using testing::referenceRenderChannel;
-
-// The seeded generator's integers are the same on every platform; only its own operator() is
-// used, never a library distribution.
-class Dice {
-public:
-    explicit Dice(std::uint32_t seed) : generator_(seed) {}
-    int below(int bound) { return static_cast<int>(generator_() % static_cast<unsigned>(bound)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    std::mt19937 generator_;
-};
-
-// One channel of MML touching every voice feature: all instrument families, envelopes,
-// sweeps, vibrato, detune, transposition, filter, pan, ties, nested repeats with breaks and a
-// loop point. Lengths stay short so that a few seconds hold many events.
-std::string randomChannelText(Dice& dice) {
-    std::string text = "t" + std::to_string(dice.between(60, 255));
-    const int instruments[] = {0, 3, 17, 31, 32, 48, 56, 60, 64, 65, 70, 79, 80, 81, 88, 96, 99};
-    const char notes[] = "cdefgab";
-    int openRepeats = 0;
-    if (dice.chance(50)) text += "L";
-    const int length = dice.between(10, 60);
-    for (int token = 0; token < length; ++token) {
-        switch (dice.below(22)) {
-        case 0: text += "@" + std::to_string(instruments[dice.below(17)]); break;
-        case 1: text += "o" + std::to_string(dice.between(1, 7)); break;
-        case 2: text += dice.chance(50) ? ">" : "<"; break;
-        case 3: text += "v" + std::to_string(dice.between(0, 15)); break;
-        case 4: text += dice.chance(50) ? "(" : ")"; break;
-        case 5: text += "p" + std::to_string(dice.between(1, 15)); break;
-        case 6: text += "q" + std::to_string(dice.between(1, 9)); break;
-        case 7:
-            text += "h" + std::to_string(dice.between(0, 99)) + "i" +
-                    std::to_string(dice.between(0, 99)) + "j" + std::to_string(dice.between(0, 99));
-            break;
-        case 8:
-            text += "w" +
-                    std::to_string(dice.chance(10) ? dice.between(100, 255) : dice.between(0, 99));
-            break;
-        case 9:
-            text += "m" + std::to_string(dice.between(0, 40)) + "n" +
-                    std::to_string(dice.between(0, 3));
-            break;
-        case 10:
-            text +=
-                "s" + std::string(dice.chance(50) ? "-" : "") + std::to_string(dice.between(0, 60));
-            break;
-        case 11:
-            text +=
-                "D" + std::string(dice.chance(50) ? "-" : "") + std::to_string(dice.between(0, 99));
-            break;
-        case 12:
-            text +=
-                "_" + std::string(dice.chance(50) ? "-" : "") + std::to_string(dice.between(0, 12));
-            break;
-        case 13: text += "l" + std::to_string(1 << dice.below(6)); break;
-        case 14: text += "r" + std::to_string(1 << dice.below(6)); break;
-        case 15:
-            if (openRepeats < 3) {
-                text += "[";
-                ++openRepeats;
-            }
-            break;
-        case 16:
-            if (openRepeats > 0) {
-                text += "]" + std::to_string(dice.between(0, 4));
-                --openRepeats;
-            }
-            break;
-        case 17:
-            if (openRepeats > 0) text += "/";
-            break;
-        case 18: text += "&"; break;
-        default:
-            text += notes[dice.below(7)];
-            if (dice.chance(40)) text += std::to_string(1 << dice.between(2, 5));
-            if (dice.chance(20)) text += "&";
-            break;
-        }
-    }
-    while (openRepeats-- > 0) text += "]2";
-    return text;
-}
-
-std::string randomSong(Dice& dice) {
-    std::string song;
-    for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
-        if (dice.chance(10)) continue; // a silent channel now and then
-        song += std::to_string(channel) + randomChannelText(dice) + "\r\n";
-    }
-    return song;
-}
 
 // A stream of arbitrary events, as a damaged or hand-made buffer could hold: every code, any
 // argument, notes weighted so that something sounds.
@@ -154,7 +65,7 @@ protected:
             std::vector<std::int16_t> fastBlock(BLOCK_SAMPLES, 111);
             std::vector<std::int16_t> plainBlock(BLOCK_SAMPLES, 222);
             fast->mixBlock(fastBlock.data(), lengthBytes);
-            referenceMixBlock(*plain, plainBlock.data(), lengthBytes);
+            referenceWrapped += referenceMixBlock(*plain, plainBlock.data(), lengthBytes);
             ASSERT_EQ(firstDifference(fastBlock, plainBlock), -1) << what << ", block " << index;
             expectSameState(what + ", block " + std::to_string(index));
             if (::testing::Test::HasFailure()) return;
@@ -169,45 +80,11 @@ protected:
         return -1;
     }
 
-    // Every running value bit for bit, so that a difference shows where it starts rather than
-    // blocks later in the sound.
-    void expectSameState(const std::string& what) {
-        EXPECT_EQ(fast->noiseRegister, plain->noiseRegister) << what;
-        EXPECT_EQ(fast->lastNoiseMode, plain->lastNoiseMode) << what;
-        for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
-            const ChannelState& a = fast->channels[channel];
-            const ChannelState& b = plain->channels[channel];
-            const std::string where = what + ", channel " + std::to_string(channel);
-            const std::pair<const char*, std::pair<double, double>> doubles[] = {
-                {"phase", {a.phase, b.phase}},
-                {"frequency", {a.frequency, b.frequency}},
-                {"sweepOffset", {a.sweepOffset, b.sweepOffset}},
-                {"vibratoOffset", {a.vibratoOffset, b.vibratoOffset}},
-                {"vibratoStep", {a.vibratoStep, b.vibratoStep}},
-                {"envelopeLevel", {a.envelopeLevel, b.envelopeLevel}},
-                {"noisePhase", {a.noisePhase, b.noisePhase}},
-                {"filterLeft", {a.filterLeft, b.filterLeft}},
-                {"filterRight", {a.filterRight, b.filterRight}},
-                {"stepSamples", {a.stepSamples, b.stepSamples}},
-                {"gateSamples", {a.gateSamples, b.gateSamples}},
-            };
-            for (const auto& [name, values] : doubles) {
-                EXPECT_EQ(std::memcmp(&values.first, &values.second, sizeof(double)), 0)
-                    << where << ": " << name << " " << values.first << " vs " << values.second;
-            }
-            EXPECT_EQ(a.envelopePhase, b.envelopePhase) << where;
-            EXPECT_EQ(a.envelopeRestart, b.envelopeRestart) << where;
-            EXPECT_EQ(a.keyOn, b.keyOn) << where;
-            EXPECT_EQ(a.active, b.active) << where;
-            EXPECT_EQ(a.readPos, b.readPos) << where;
-            EXPECT_EQ(a.noiseLevel, b.noiseLevel) << where;
-            EXPECT_EQ(a.vibratoCounter, b.vibratoCounter) << where;
-            EXPECT_EQ(a.vibratoDelayLeft, b.vibratoDelayLeft) << where;
-        }
-    }
+    void expectSameState(const std::string& what) { expectSameRecords(*fast, *plain, what); }
 
     std::unique_ptr<Engine> fast;
     std::unique_ptr<Engine> plain = std::make_unique<Engine>();
+    std::uint64_t referenceWrapped = 0; // samples wrapped in the reference's blocks so far
 };
 
 TEST_P(TwinEngines, RandomSongsMixAsTheReference) {
@@ -315,23 +192,31 @@ TEST_P(TwinEngines, SingleChannelRendersAsTheReference) {
     }
 }
 
-// Counting wrapped samples mixes through a path of its own: random songs at gains that wrap,
-// a channel at its own mix gain and partial blocks must still come out as the reference.
+// Counting wrapped samples changes no sample and counts what the reference counts: random
+// songs at gains that wrap, a channel at its own mix gain, and partial blocks.
 TEST_P(TwinEngines, CountingWrappedSamplesChangesNothing) {
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         fast = makeFast();
         plain = std::make_unique<Engine>();
+        referenceWrapped = 0;
         fast->options.countWrappedSamples = true;
         Dice dice(seed);
         const double gains[] = {1.0, 2.7, 300000.0};
         fast->setMasterGain(gains[seed % 3]);
         plain->setMasterGain(gains[seed % 3]);
         loadSongInBoth(randomSong(dice));
-        fast->channels[seed % 8].mixGain = plain->channels[seed % 8].mixGain = 0.6;
+        // One channel at its own gain, or all of them loud enough that the channel sums
+        // themselves wrap, left and right.
+        for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
+            if (seed % 2 == 0 && channel != static_cast<int>(seed % 8)) continue;
+            const double mixGain = seed % 2 == 0 ? 0.6 : 6.0;
+            fast->channels[channel].mixGain = plain->channels[channel].mixGain = mixGain;
+        }
         const std::string what = "counting, seed " + std::to_string(seed);
         expectSameBlocks(30, what);
         expectSameBlocks(2, what + ", partial blocks", 4 * dice.between(1, 1499));
         if (HasFailure()) return;
+        EXPECT_EQ(fast->wrappedSamples, referenceWrapped) << what;
         if (gains[seed % 3] > 1000.0) {
             EXPECT_GT(fast->wrappedSamples, 0u) << what;
         }

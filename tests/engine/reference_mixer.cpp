@@ -8,6 +8,7 @@
 #include "voice_tables.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace chimora::testing {
 
@@ -62,20 +63,29 @@ void referenceRenderChannel(Engine& engine, int channel, std::int16_t* out,
     }
 }
 
-void referenceMixBlock(Engine& engine, std::int16_t* block, std::int32_t lengthBytes) {
+int referenceMixBlock(Engine& engine, std::int16_t* block, std::int32_t lengthBytes) {
     std::int16_t scratch[BLOCK_SAMPLES] = {};
+    std::int32_t exactSums[BLOCK_SAMPLES] = {};
     std::fill(block, block + BLOCK_SAMPLES, std::int16_t{0});
     const std::int32_t renderBytes = std::min(lengthBytes, std::int32_t{BLOCK_BYTES});
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
         referenceRenderChannel(engine, channel, scratch, renderBytes);
         const double gain = engine.channels[channel].mixGain;
         for (int sample = 0; sample < BLOCK_SAMPLES; ++sample) {
-            block[sample] = wrapToSample(block[sample] + toSample(scratch[sample] * gain));
+            const std::int16_t add = toSample(scratch[sample] * gain);
+            block[sample] = wrapToSample(block[sample] + add);
+            exactSums[sample] += add;
         }
     }
+    int wrapped = 0;
     for (int sample = 0; sample < BLOCK_SAMPLES; ++sample) {
-        block[sample] = toSample(block[sample] * engine.masterGain.load());
+        const double scaled = block[sample] * engine.masterGain.load();
+        block[sample] = toSample(scaled);
+        const bool sumWrapped = exactSums[sample] < -32768 || exactSums[sample] > 32767;
+        const bool scaleWrapped = std::trunc(scaled) < -32768.0 || std::trunc(scaled) > 32767.0;
+        if (sumWrapped || scaleWrapped) ++wrapped;
     }
+    return wrapped;
 }
 
 } // namespace chimora::testing

@@ -12,8 +12,9 @@
 
 namespace chimora::testing {
 
-// What Engine::mixBlock does, the slow and obvious way.
-void referenceMixBlock(Engine& engine, std::int16_t* block, std::int32_t lengthBytes);
+// What Engine::mixBlock does, the slow and obvious way. Returns the samples that wrapped
+// around: whose exact channel sum, or whose product with the master gain, lay outside 16 bits.
+int referenceMixBlock(Engine& engine, std::int16_t* block, std::int32_t lengthBytes);
 // What Engine::renderChannel does, the slow and obvious way.
 void referenceRenderChannel(Engine& engine, int channel, std::int16_t* out,
                             std::int32_t lengthBytes);

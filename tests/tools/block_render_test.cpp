@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace chimora {
@@ -61,6 +62,45 @@ TEST(BlockRenderTest, AFixedLengthRendersOnPastTheEnd) {
     EXPECT_EQ(result.blocksWritten, 20u);
     EXPECT_FALSE(result.stoppedAtLimit);
     EXPECT_EQ(sink.bytes.back(), 0) << "silence after the end";
+}
+
+// A render that ends inside a block writes that block's first frames as the clock plays the
+// whole block, also where several noise channels share the register within the block.
+TEST(BlockRenderTest, AShortLastBlockHoldsTheFirstFramesOfTheWholeBlock) {
+    const std::string sixNoises = "0t120L@64c8@80c8@66c16@90c16\r\n1t132L@81c8@65c8@95c16@79c16\r\n"
+                                  "2t144L@70c4@86c8@67c8\r\n3t150L@88c8@72c16@84c16\r\n"
+                                  "4t160L@75c8@91c8\r\n5t170L@93c16@77c16@68c8\r\n";
+    const std::string noiseAndPulses = "0t120L@0l8cdefgab>c<\r\n1t120L@70c4@86c4\r\n"
+                                       "2t150L@17o3l8cgcg\r\n3t96L@82c8@67c8@89c16\r\n";
+    const struct {
+        const char* name;
+        const std::string& song;
+        double seconds;
+    } cases[] = {
+        {"six noise channels", sixNoises, 8.0},
+        {"noise and pulses", noiseAndPulses, 3.3},
+        {"noise and pulses", noiseAndPulses, 5.01},
+        {"noise and pulses", noiseAndPulses, 8.0},
+    };
+    for (const auto& item : cases) {
+        Engine whole;
+        loadText(whole, item.song);
+        MemorySink wholeBlocks;
+        renderBlocks(whole, wholeBlocks, static_cast<std::uint64_t>(blocksCovering(item.seconds)),
+                     false);
+        Engine cut;
+        loadText(cut, item.song);
+        MemorySink exact;
+        const auto frames = static_cast<std::uint64_t>(framesCovering(item.seconds));
+        ASSERT_NE(frames % BLOCK_FRAMES, 0u);
+        EXPECT_EQ(renderFrames(cut, exact, frames, false).framesWritten, frames);
+        ASSERT_EQ(exact.bytes.size(), 4 * frames);
+        const auto mismatch =
+            std::mismatch(exact.bytes.begin(), exact.bytes.end(), wholeBlocks.bytes.begin());
+        EXPECT_EQ(mismatch.first, exact.bytes.end())
+            << item.name << " at " << item.seconds << " s: frame "
+            << (mismatch.first - exact.bytes.begin()) / 4 << " differs";
+    }
 }
 
 TEST(BlockRenderTest, AFailingSinkStopsTheLoop) {

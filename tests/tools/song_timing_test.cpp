@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,16 @@ bool playedThrough(const Engine& engine, int passes) {
     return true;
 }
 
-// Mixes `frames` frames of the song in the real engine.
+// Mixes exactly `frames` frames of the song in the real engine: a last block mixed short
+// leaves the channels at that very frame (a render would mix it whole and cut it).
 std::unique_ptr<Engine> renderedFor(const std::string& song, std::uint64_t frames) {
     auto engine = started(song);
-    testing::MemorySink sink;
-    renderFrames(*engine, sink, frames, false);
+    std::int16_t block[BLOCK_SAMPLES];
+    for (std::uint64_t left = frames; left > 0;) {
+        const std::uint64_t piece = std::min<std::uint64_t>(left, BLOCK_FRAMES);
+        engine->mixBlock(block, static_cast<std::int32_t>(4 * piece));
+        left -= piece;
+    }
     return engine;
 }
 
