@@ -230,11 +230,10 @@ std::string AudioOutput::problemOf(BlockWait end) const {
     return {};
 }
 
-// Only a block with timed changes waiting asks the device when it will play; every other block
-// is mixed whole, as it always was.
+// Only a block with timed changes waiting asks the device when it will play.
 void AudioOutput::mixNextBlock(std::int16_t* block) {
     if (!timedMixer.changesWaiting()) {
-        engine.mixBlock(block, BLOCK_BYTES);
+        timedMixer.mixBlock(block);
         return;
     }
     timedMixer.mixBlock(block, device.nextFramePlays());
@@ -244,7 +243,7 @@ void AudioOutput::mixNextBlock(std::int16_t* block) {
 // has come.
 void AudioOutput::mixUnheardBlock(std::int16_t* block) {
     if (!timedMixer.changesWaiting()) {
-        engine.mixBlock(block, BLOCK_BYTES);
+        timedMixer.mixBlock(block);
         return;
     }
     timedMixer.mixBlock(block, Clock::now());

@@ -4,8 +4,11 @@
 
 namespace chimora {
 
-TimedBlockMixer::TimedBlockMixer(LockedEngine& engine)
-    : engine_(engine), partScratch_(new std::int16_t[BLOCK_SAMPLES]()) {}
+TimedBlockMixer::TimedBlockMixer(LockedEngine& engine) : engine_(engine) {}
+
+void TimedBlockMixer::mixBlock(std::int16_t* block) {
+    engine_.apply([&](Engine& engine) { mixFrames(engine, block, 0, BLOCK_FRAMES); });
+}
 
 void TimedBlockMixer::mixBlock(std::int16_t* block,
                                std::optional<std::chrono::steady_clock::time_point> blockPlays) {
@@ -16,6 +19,7 @@ void TimedBlockMixer::mixBlock(std::int16_t* block,
             const int startFrame = std::max(due->second.frame, mixedFrames);
             mixFrames(engine, block, mixedFrames, startFrame);
             mixedFrames = startFrame;
+            stream(engine).forgetFramesInHand();
             start(engine, due->first, due->second.late);
         }
         mixFrames(engine, block, mixedFrames, BLOCK_FRAMES);
@@ -36,17 +40,20 @@ void TimedBlockMixer::startAllLeft() {
     });
 }
 
-// The engine's mixer takes a frame count: a part is mixed on its own into the scratch block and
-// copied into place, which gives the samples the whole block would have had.
+// While the device's blocks and the engine's are one grid, a whole block is mixed straight in.
 void TimedBlockMixer::mixFrames(Engine& engine, std::int16_t* block, int fromFrame, int toFrame) {
-    if (fromFrame == 0 && toFrame == BLOCK_FRAMES) {
+    if (toFrame <= fromFrame) return;
+    FrameStream& frames = stream(engine);
+    if (fromFrame == 0 && toFrame == BLOCK_FRAMES && frames.framesInHand() == 0) {
         engine.mixBlock(block, BLOCK_BYTES);
         return;
     }
-    if (toFrame <= fromFrame) return;
-    engine.mixBlock(partScratch_.get(), (toFrame - fromFrame) * 4);
-    std::copy(partScratch_.get(), partScratch_.get() + (toFrame - fromFrame) * 2,
-              block + fromFrame * 2);
+    frames.mixFrames(block + fromFrame * 2, toFrame - fromFrame);
+}
+
+FrameStream& TimedBlockMixer::stream(Engine& engine) {
+    if (!stream_) stream_ = std::make_unique<FrameStream>(engine);
+    return *stream_;
 }
 
 void TimedBlockMixer::start(Engine& engine, TimedChange& change, std::chrono::nanoseconds late) {

@@ -9,7 +9,8 @@
 // whole blocks, and after every whole block the channel records are those of whole blocks.
 //
 // What is changed in the engine between two calls (a channel started, a new gain) takes effect
-// from the next whole block; the frames of a block already mixed are kept as they were. While
+// from the next whole block; the frames of a block already mixed are kept as they were, unless
+// the caller forgets them (forgetFramesInHand) to let a change sound at once. While
 // a stream is in use, nothing else mixes its engine. Threads: like the engine itself, one
 // thread at a time.
 #pragma once
@@ -31,6 +32,11 @@ public:
     // Frames of the last block mixed that are not handed out yet (0..1499): the channel
     // records are that many frames ahead of the frames handed out.
     int framesInHand() const { return BLOCK_FRAMES - next_; }
+
+    // Drops the frames in hand, so that the next call mixes a new whole block from the engine
+    // as it is then: a change made now starts with the next frame handed out, and its tune is
+    // mixed in whole blocks from its first frame.
+    void forgetFramesInHand() { next_ = BLOCK_FRAMES; }
 
     // The samples that wrapped around among the frames handed out while the engine's
     // options.countWrappedSamples was set (Engine::wrappedSamples counts whole blocks).

@@ -3,6 +3,7 @@
 #include "audio_output.h"
 #include "change_start.h"
 #include "locked_engine.h"
+#include "song_start.h"
 #include "test_wave_device.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace chimora {
@@ -125,6 +128,35 @@ TEST_F(TimedStartTest, StartsEachChangeAtTheFramePlayedAtItsTimeAcrossBlocks) {
     EXPECT_EQ(started[0].notice, 1u);
     EXPECT_EQ(started[1].notice, 2u);
     EXPECT_EQ(started[0].late + started[1].late, 0ns);
+}
+
+// Two noise channels share the noise register, so their samples depend on where the engine's
+// blocks begin: a song started inside a device block must still be mixed in whole blocks from
+// its first frame, as the renderer mixes it.
+constexpr char TWO_NOISES[] = "0t120 o5 l16 @64 v15 cdcdcdcdcdcdcdcd x\r\n"
+                              "1t120 o6 l8 @88 v14 ggggagag x\r\n";
+
+void startTwoNoises(Engine& engine) {
+    const std::string_view text = TWO_NOISES;
+    startSongFile(engine,
+                  std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), 1.0);
+}
+
+TEST_F(TimedStartTest, ASongStartedInsideABlockIsMixedInWholeBlocksFromItsFirstFrame) {
+    device.reportPlayTimes(firstBlockPlays);
+    output.initAudioOutput();
+    const int startFrame = 2 * BLOCK_FRAMES + 611;
+    output.startAt(firstBlockPlays + framesTime(startFrame), startTwoNoises, 1);
+    const Block stream = playedStream(7);
+
+    Engine alone;
+    startTwoNoises(alone);
+    Block song(4 * BLOCK_SAMPLES);
+    for (int block = 0; block < 4; ++block) {
+        alone.mixBlock(song.data() + block * BLOCK_SAMPLES, BLOCK_BYTES);
+    }
+    ASSERT_NE(song, Block(song.size(), 0));
+    EXPECT_TRUE(std::equal(song.begin(), song.end(), stream.begin() + startFrame * 2));
 }
 
 TEST_F(TimedStartTest, ADeviceQueueLongerThanTheLeadStartsTheChangeAtOnceOnceAndSaysHowLate) {
