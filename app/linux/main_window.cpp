@@ -63,17 +63,13 @@ private:
 
 namespace {
 
-// "No sound is coming out (waiting for the device)".
-constexpr char NO_SOUND_NOTICE[] = "音が出ていません（デバイス待ち）";
-
-// "Clock synchronised" / "clock not synchronised" / "clock synchronisation unknown".
 QString syncNoteFor(ClockSync sync) {
     switch (sync) {
-    case ClockSync::synchronised: return QString::fromUtf8("時計同期済み");
-    case ClockSync::unsynchronised: return QString::fromUtf8("時計未同期");
+    case ClockSync::synchronised: return translated(STATUS_CONTEXT, CLOCK_SYNCHRONISED);
+    case ClockSync::unsynchronised: return translated(STATUS_CONTEXT, CLOCK_UNSYNCHRONISED);
     case ClockSync::unknown: break;
     }
-    return QString::fromUtf8("時計同期不明");
+    return translated(STATUS_CONTEXT, CLOCK_SYNC_UNKNOWN);
 }
 
 // An item that cannot be chosen but is drawn like the others: disabled, with the colours of
@@ -228,7 +224,7 @@ void MainWindow::showNotice(const std::string& text, const std::string& caption)
 }
 
 void MainWindow::soundLost(const std::string& problem) {
-    face_->setNotice(QString::fromUtf8(NO_SOUND_NOTICE),
+    face_->setNotice(translated(STATUS_CONTEXT, NO_SOUND_NOTICE),
                      QStringLiteral("no sound: ") + QString::fromStdString(problem));
 }
 

@@ -30,6 +30,10 @@ std::vector<TranslatableText> allWindowTexts() {
           QUIET_SAME_HOURS_TEXT, OK_TEXT, CANCEL_TEXT, AUTOSTART_FAILED_TEXT}) {
         texts.push_back({SETTINGS_CONTEXT, text});
     }
+    for (const char* text :
+         {NO_SOUND_NOTICE, CLOCK_SYNCHRONISED, CLOCK_UNSYNCHRONISED, CLOCK_SYNC_UNKNOWN}) {
+        texts.push_back({STATUS_CONTEXT, text});
+    }
     return texts;
 }
 

@@ -14,6 +14,7 @@ namespace chimora {
 constexpr char MENU_CONTEXT[] = "MainMenu";
 constexpr char NOTICE_CONTEXT[] = "Notices";
 constexpr char SETTINGS_CONTEXT[] = "SettingsMenu";
+constexpr char STATUS_CONTEXT[] = "StatusNotes";
 
 // The Linux window's own texts, in SETTINGS_CONTEXT. "%1" stands for the detail filled in.
 // clang-format off
@@ -31,6 +32,15 @@ constexpr char QUIET_SAME_HOURS_TEXT[]  = "開始と終了を別の時刻にし�
 constexpr char OK_TEXT[]                = "OK";
 constexpr char CANCEL_TEXT[]            = "キャンセル";
 constexpr char AUTOSTART_FAILED_TEXT[]  = "ログイン時に起動する設定を変えられませんでした。\n%1";
+// clang-format on
+
+// The notes the window shows under the clock, in STATUS_CONTEXT: no sound, and the state of
+// the system clock's synchronisation.
+// clang-format off
+constexpr char NO_SOUND_NOTICE[]        = "音が出ていません（デバイス待ち）";
+constexpr char CLOCK_SYNCHRONISED[]     = "時計同期済み";
+constexpr char CLOCK_UNSYNCHRONISED[]   = "時計未同期";
+constexpr char CLOCK_SYNC_UNKNOWN[]     = "時計同期不明";
 // clang-format on
 
 struct TranslatableText {

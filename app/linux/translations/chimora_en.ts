@@ -160,4 +160,23 @@ A random song you ask for still plays.</translation>
 %1</translation>
     </message>
 </context>
+<context>
+    <name>StatusNotes</name>
+    <message>
+        <source>音が出ていません（デバイス待ち）</source>
+        <translation>No sound (waiting for the device)</translation>
+    </message>
+    <message>
+        <source>時計同期済み</source>
+        <translation>Clock synchronised</translation>
+    </message>
+    <message>
+        <source>時計未同期</source>
+        <translation>Clock not synchronised</translation>
+    </message>
+    <message>
+        <source>時計同期不明</source>
+        <translation>Clock synchronisation unknown</translation>
+    </message>
+</context>
 </TS>
