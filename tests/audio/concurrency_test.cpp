@@ -81,7 +81,12 @@ TEST(AudioConcurrency, MixesWhileTheWindowThreadCompilesStartsStopsAndChangesThe
     output.initAudioOutput();
     {
         DeviceClock clock(device);
-        for (int round = 0; round < 150; ++round) {
+        // The render loop keeps real-time pace, so the changes go on until the device has
+        // played enough blocks of them (about 0.7 s), within a bound for a stuck loop.
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        for (int round = 0; round < 150 || (device.playedBlocks().size() <= 20u &&
+                                            std::chrono::steady_clock::now() < giveUp);
+             ++round) {
             changeEngineOnce(lockedEngine, output, round);
             std::this_thread::sleep_for(1ms);
         }
