@@ -37,7 +37,9 @@ void Engine::mixBlock(std::int16_t* block, std::int32_t lengthBytes) {
     const bool wide = options.wideMixing && wideMixingAvailable();
     mixChannelFrames(*this, frames, *blockVoices, block, wide, wrapped);
     applyMasterGain(block, masterGain, wide, wrapped);
-    if (wrapped != nullptr) wrappedSamples += wrapped->count(0, BLOCK_SAMPLES);
+    if (wrapped != nullptr) {
+        wrappedSamples += static_cast<std::uint64_t>(wrapped->count(0, BLOCK_SAMPLES));
+    }
 }
 
 void Engine::setMasterGain(double gain) {
